@@ -1,0 +1,91 @@
+#include "core/coordinates.h"
+#include "core/error.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::core;
+
+namespace velmora::core {
+void PrintTo(const SquareCodePair& p, std::ostream* os) {
+    *os << "[" << p.kxy.toStdString() << "|" << p.uxy.toStdString() << "]";
+}
+} // namespace velmora::core
+
+namespace {
+
+TEST(Coordinates, SquareCodesKmBased) {
+    struct Case {
+        const char *x, *y, *language, *kxy, *uxy;
+    };
+    const Case cases[] = {
+        {"162,4", "458,9", "EN", "162-458", "160-455"},
+        {"162.4", "458.9", "NL", "162-458", "160-455"},
+        {"162400", "458900", "EN", "162-458", "160-455"},
+        {"3245", "23", "NL", "162-458", "160-455"},
+        {"3245", "23", "EN", "003-000", "000-000"}, // metres outside "NL"
+        {"3245", "0", "NL", "160-455", "160-455"},
+        {"", "458", "NL", "000-000", "000-000"},
+        {"0,4", "458", "EN", "000-000", "000-000"},
+        {"7", "303", "EN", "007-303", "005-300"},
+        {"9999", "23", "NL", "000-000", "000-000"},   // sheet 99 does not exist
+        {"4751", "11", "NL", "-020-379", "-020-375"}, // sheet 47 lies west of x = 0
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SquareCodes(c.x, c.y, kKmBased, c.language), (SquareCodePair{c.kxy, c.uxy}))
+            << c.x << " " << c.y << " " << c.language;
+    EXPECT_EQ(SquareCodes("162", "458", "", "NL"), SquareCodePair{});
+}
+
+TEST(Coordinates, SquareCodesLatLon) {
+    EXPECT_EQ(SquareCodes("5.5", "52.25", kLatLon, "EN"), (SquareCodePair{"   5:30", " 52:030"}));
+    EXPECT_EQ(SquareCodes("5,5", "52,25", kLatLon, "NL"), (SquareCodePair{"   5:30", " 52:030"}));
+    EXPECT_EQ(SquareCodes("0", "52.25", kLatLon, "EN"), (SquareCodePair{"0.00", "0.000"}));
+    EXPECT_EQ(SquareCodes("-0.5", "52.25", kLatLon, "EN").kxy, "   0:30");
+    EXPECT_EQ(SquareCodes("-70.75", "-33.5", kLatLon, "EN"),
+              (SquareCodePair{" -70:45", "-33:060"}));
+}
+
+TEST(Coordinates, BadTextIsAConversionError) {
+    EXPECT_THROW(SquareCodes("abc", "458", kKmBased, "EN"), Error);
+    EXPECT_THROW(SquareCodes("162", "4x", kKmBased, "EN"), Error);
+    EXPECT_THROW(ParseCoordinate("1,234.5"), Error);
+    EXPECT_DOUBLE_EQ(ParseCoordinate(" 162,4 "), 162.4);
+}
+
+TEST(Coordinates, AtlasSheetTable) {
+    const auto& s = AtlasSheets();
+    EXPECT_EQ(s[0].westX, 140);
+    EXPECT_EQ(s[2].westX, 220);
+    EXPECT_EQ(s[7].westX, 260); // sheet 8
+    EXPECT_EQ(s[7].northY, 600);
+    EXPECT_EQ(s[31].westX, 140); // sheet 32
+    EXPECT_EQ(s[31].northY, 475);
+    EXPECT_EQ(s[51].westX, 180); // sheet 52
+    EXPECT_EQ(s[61].westX, 180); // sheet 62
+    EXPECT_EQ(s[61].northY, 325);
+    EXPECT_EQ(AtlasToRD(3245, 23), (std::pair<double, double>{162, 458}));
+    EXPECT_EQ(AtlasToRD(3245, 0), (std::pair<double, double>{162, 457}));
+    EXPECT_EQ(AtlasToRD(6300, 11), (std::pair<double, double>{0, 0}));
+    EXPECT_EQ(AtlasToRD(-100, 11), (std::pair<double, double>{0, 0}));
+}
+
+TEST(Coordinates, RDToLatLonAtAmersfoort) {
+    const auto [lat, lon] = RDToLatLon(155, 463);
+    EXPECT_NEAR(lat, 52.1551744, 1e-7);
+    EXPECT_NEAR(lon, 5.38720621, 1e-8);
+    const auto [lat2, lon2] = RDToLatLon(233, 582); // Groningen
+    EXPECT_NEAR(lat2, 53.22, 0.01);
+    EXPECT_NEAR(lon2, 6.555, 0.005);
+}
+
+TEST(Coordinates, DegreesAndBlocks) {
+    EXPECT_DOUBLE_EQ(ParseDegrees("5:30"), 5.5);
+    EXPECT_DOUBLE_EQ(ParseDegrees("-0:30"), -0.5);
+    EXPECT_DOUBLE_EQ(ParseDegrees("-5:30"), -5.5);
+    EXPECT_DOUBLE_EQ(ParseDegrees("52,25"), 52.25);
+    EXPECT_DOUBLE_EQ(ParseDegrees("52.25"), 52.25);
+    EXPECT_THROW(ParseDegrees("5:xx"), Error);
+    EXPECT_EQ(LatLonBlockCode("   5:33", " 52:047"), " 52:045   5:30");
+}
+
+} // namespace
