@@ -110,7 +110,7 @@ QString DrawBlock(QImage& overlay, const SquareMapCalibration& calibration, cons
     return QStringLiteral("%1\t%2\t%3\t%4").arg(code).arg(taxa).arg(visits).arg(kmSquares);
 }
 
-QStringList DrawBlockData(QImage& overlay, std::span<const maps::SampleRow> samplesByUxy,
+QStringList DrawBlockData(QImage& overlay, SampleOrder samplesByUxy,
                           const SquareMapCalibration& calibration, const BlockStyle& style,
                           const SquareOptions& options, const QHash<int, QString>& locationNames,
                           const std::function<void()>& afterBlock) {
@@ -120,12 +120,12 @@ QStringList DrawBlockData(QImage& overlay, std::span<const maps::SampleRow> samp
     SquarePass pass;
     std::size_t i = 0;
     auto skipEmpty = [&] {
-        while (i < samplesByUxy.size() && samplesByUxy[i].uxy.isEmpty())
+        while (i < samplesByUxy.size() && samplesByUxy[i]->uxy.isEmpty())
             ++i;
     };
     skipEmpty();
     while (i < samplesByUxy.size()) {
-        const QString code = samplesByUxy[i].uxy;
+        const QString code = samplesByUxy[i]->uxy;
         i = CollectSquare(pass, samplesByUxy, i, SquareKind::Hour, code, options, locationNames);
         const QString line = DrawBlock(overlay, calibration, style, code, pass);
         if (!style.colourMode)

@@ -60,7 +60,7 @@ QString DrawBlock(QImage& overlay, const SquareMapCalibration& calibration, cons
 // an empty UXY passed over, gets its pass and its block on the overlay; after each block the
 // progress callback runs (the window blends and shows the map there). Returns the
 // hour-square lines, with the header, in number mode; nothing in colour mode.
-QStringList DrawBlockData(QImage& overlay, std::span<const maps::SampleRow> samplesByUxy,
+QStringList DrawBlockData(QImage& overlay, SampleOrder samplesByUxy,
                           const SquareMapCalibration& calibration, const BlockStyle& style,
                           const SquareOptions& options, const QHash<int, QString>& locationNames,
                           const std::function<void()>& afterBlock = {});

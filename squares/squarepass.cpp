@@ -62,10 +62,23 @@ const QString& SquareCode(const maps::SampleRow& sample, SquareKind kind) {
     return kind == SquareKind::Km ? sample.kxy : sample.uxy;
 }
 
-std::size_t FindSquare(std::span<const maps::SampleRow> samples, SquareKind kind,
-                       const QString& code) {
+std::vector<const maps::SampleRow*> OrderBySquare(std::span<const maps::SampleRow> samples,
+                                                  SquareKind kind) {
+    std::vector<const maps::SampleRow*> order;
+    order.reserve(samples.size());
+    for (const maps::SampleRow& sample : samples)
+        order.push_back(&sample);
+    std::sort(order.begin(), order.end(),
+              [kind](const maps::SampleRow* a, const maps::SampleRow* b) {
+                  const int c = SquareCode(*a, kind).compare(SquareCode(*b, kind));
+                  return c != 0 ? c < 0 : a->recNo < b->recNo;
+              });
+    return order;
+}
+
+std::size_t FindSquare(SampleOrder samples, SquareKind kind, const QString& code) {
     for (std::size_t i = 0; i < samples.size(); ++i)
-        if (SquareCode(samples[i], kind).compare(code, Qt::CaseInsensitive) == 0)
+        if (SquareCode(*samples[i], kind).compare(code, Qt::CaseInsensitive) == 0)
             return i;
     return samples.size();
 }
@@ -79,13 +92,13 @@ void AddVisit(std::vector<Visit>& visits, const maps::SampleRow& sample,
     visits.push_back({location, sample.datum, sample.id});
 }
 
-std::size_t CollectSquare(SquarePass& pass, std::span<const maps::SampleRow> samples,
-                          std::size_t start, SquareKind kind, const QString& code,
-                          const SquareOptions& options, const QHash<int, QString>& locationNames) {
+std::size_t CollectSquare(SquarePass& pass, SampleOrder samples, std::size_t start, SquareKind kind,
+                          const QString& code, const SquareOptions& options,
+                          const QHash<int, QString>& locationNames) {
     pass = SquarePass{};
     std::size_t i = start;
     while (i < samples.size()) {
-        const maps::SampleRow& sample = samples[i];
+        const maps::SampleRow& sample = *samples[i];
         const auto year = YearOf(sample.datum);
         // A sample whose year cannot be read lies in no period.
         const bool inPeriod =
@@ -110,7 +123,7 @@ std::size_t CollectSquare(SquarePass& pass, std::span<const maps::SampleRow> sam
             }
         }
         ++i;
-        if (i < samples.size() && SquareCode(samples[i], kind) != code)
+        if (i < samples.size() && SquareCode(*samples[i], kind) != code)
             break;
     }
     if (options.knownNames) {

@@ -63,10 +63,17 @@ bool IsNoDesmidsName(const QString& name);
 // The samples' code field of a square kind: KXY or UXY.
 const QString& SquareCode(const maps::SampleRow& sample, SquareKind kind);
 
+// Samples in the order of a square kind's code field: a list of pointers into the records.
+using SampleOrder = std::span<const maps::SampleRow* const>;
+
+// The samples in the order of the code field of a square kind, as the samples table's "KXY"
+// or "UXY" tag gives them: by code, then by record number.
+std::vector<const maps::SampleRow*> OrderBySquare(std::span<const maps::SampleRow> samples,
+                                                  SquareKind kind);
+
 // The first sample whose code field equals the code without regard to letter case; the
 // samples' size when there is none.
-std::size_t FindSquare(std::span<const maps::SampleRow> samples, SquareKind kind,
-                       const QString& code);
+std::size_t FindSquare(SampleOrder samples, SquareKind kind, const QString& code);
 
 // Records the visit of a sample: a new visit unless one of the same location name and date
 // (exact comparison) is there already. A location ID not in the names gives an empty name.
@@ -76,8 +83,8 @@ void AddVisit(std::vector<Visit>& visits, const maps::SampleRow& sample,
 // The pass over the samples of one square from samples[start] (the first sample of the
 // square) on, while the next sample's code field equals the code exactly. The pass is
 // emptied first. Returns the index of the first sample after the square.
-std::size_t CollectSquare(SquarePass& pass, std::span<const maps::SampleRow> samples,
-                          std::size_t start, SquareKind kind, const QString& code,
-                          const SquareOptions& options, const QHash<int, QString>& locationNames);
+std::size_t CollectSquare(SquarePass& pass, SampleOrder samples, std::size_t start, SquareKind kind,
+                          const QString& code, const SquareOptions& options,
+                          const QHash<int, QString>& locationNames);
 
 } // namespace velmora::squares

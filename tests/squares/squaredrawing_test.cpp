@@ -30,6 +30,14 @@ int Count(const QImage& image, QColor colour) {
     return n;
 }
 
+// The samples in the order they are listed.
+std::vector<const maps::SampleRow*> Order(const std::vector<maps::SampleRow>& rows) {
+    std::vector<const maps::SampleRow*> order;
+    for (const maps::SampleRow& row : rows)
+        order.push_back(&row);
+    return order;
+}
+
 maps::SampleRow Sample(int id, const QString& kxy, const QString& uxy, const QString& desmid) {
     maps::SampleRow s;
     s.id = id;
@@ -80,7 +88,7 @@ TEST(DrawBlockData, ColoursByKmSquareCountAndSkipsEmptyBlocks) {
     QImage overlay = NewOverlay(QSize(280, 325));
     int blocks = 0;
     const QStringList lines =
-        DrawBlockData(overlay, samples, map, style, options, {}, [&] { ++blocks; });
+        DrawBlockData(overlay, Order(samples), map, style, options, {}, [&] { ++blocks; });
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_EQ(blocks, 3);
     // 100-400 has two km-squares (blue, columns 100..105 and rows 220..225 with the outline).
@@ -103,7 +111,8 @@ TEST(DrawBlockData, NumberModeLinesAndText) {
     options.ignoreDoubtful = true;
     QImage overlay = NewOverlay(QSize(280, 325));
     const QHash<int, QString> locations = {{1, "Ven"}, {2, "Plas"}};
-    const QStringList lines = DrawBlockData(overlay, samples, map, style, options, locations);
+    const QStringList lines =
+        DrawBlockData(overlay, Order(samples), map, style, options, locations);
     EXPECT_EQ(lines, (QStringList{BlockHeaderLine(), "100-400\t2\t2\t2", "150-450\t0\t0\t0"}));
     EXPECT_GT(Count(overlay, Qt::white), 0);
     EXPECT_LT(Count(overlay, Qt::white), 280 * 325); // the numbers were written

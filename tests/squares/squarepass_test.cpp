@@ -13,6 +13,14 @@ using namespace velmora::squares;
 
 namespace {
 
+// The samples in the order they are listed.
+std::vector<const maps::SampleRow*> Order(const std::vector<maps::SampleRow>& rows) {
+    std::vector<const maps::SampleRow*> order;
+    for (const maps::SampleRow& row : rows)
+        order.push_back(&row);
+    return order;
+}
+
 maps::SampleRow Sample(int id, const QString& datum, const QString& kxy, const QString& uxy,
                        const QString& desmid) {
     maps::SampleRow s;
@@ -69,7 +77,7 @@ TEST(CollectSquare, CountsTaxaVisitsAndKmSquares) {
     const auto samples = Block();
     SquarePass pass;
     const std::size_t next =
-        CollectSquare(pass, samples, 0, SquareKind::Hour, "230-555", {}, kLocations);
+        CollectSquare(pass, Order(samples), 0, SquareKind::Hour, "230-555", {}, kLocations);
     EXPECT_EQ(next, 4u);
     EXPECT_EQ(pass.species, (QStringList{"Closterium lunula var. major", "Cosmarium botrytis",
                                          "Euastrum ansatum"}));
@@ -81,7 +89,7 @@ TEST(CollectSquare, CountsTaxaVisitsAndKmSquares) {
     // A square that holds only a "no desmids" sample has no taxa but a visit.
     const std::vector<maps::SampleRow> empty = {
         Sample(4, "2001-01-01", "100-400", "100-400", "No Desmids")};
-    CollectSquare(pass, empty, 0, SquareKind::Km, "100-400", {}, kLocations);
+    CollectSquare(pass, Order(empty), 0, SquareKind::Km, "100-400", {}, kLocations);
     EXPECT_TRUE(pass.species.isEmpty());
     EXPECT_EQ(pass.visits.size(), 1u);
     EXPECT_EQ(pass.kmSquares.size(), 1);
@@ -90,13 +98,15 @@ TEST(CollectSquare, CountsTaxaVisitsAndKmSquares) {
 TEST(CollectSquare, PassEndsAtTheNextCodeAndStartsAtAnyCase) {
     auto samples = Block();
     samples[0].uxy = samples[1].uxy = "230-555x";
-    EXPECT_EQ(FindSquare(samples, SquareKind::Hour, "230-555X"), 0u);
-    EXPECT_EQ(FindSquare(samples, SquareKind::Hour, "999-999"), samples.size());
+    EXPECT_EQ(FindSquare(Order(samples), SquareKind::Hour, "230-555X"), 0u);
+    EXPECT_EQ(FindSquare(Order(samples), SquareKind::Hour, "999-999"), samples.size());
     SquarePass pass;
     // The first sample is taken as found; the next must equal the code exactly.
-    EXPECT_EQ(CollectSquare(pass, samples, 0, SquareKind::Hour, "230-555X", {}, kLocations), 1u);
+    EXPECT_EQ(CollectSquare(pass, Order(samples), 0, SquareKind::Hour, "230-555X", {}, kLocations),
+              1u);
     EXPECT_EQ(pass.species.size(), 1);
-    EXPECT_EQ(CollectSquare(pass, samples, 4, SquareKind::Hour, "240-560", {}, kLocations), 5u);
+    EXPECT_EQ(CollectSquare(pass, Order(samples), 4, SquareKind::Hour, "240-560", {}, kLocations),
+              5u);
 }
 
 TEST(CollectSquare, DoubtfulRulesAndHint) {
@@ -123,7 +133,7 @@ TEST(CollectSquare, DoubtfulRulesAndHint) {
         s.abund = c.abund;
         const std::vector<maps::SampleRow> samples = {s};
         SquarePass pass;
-        CollectSquare(pass, samples, 0, SquareKind::Km, "100-400", options, kLocations);
+        CollectSquare(pass, Order(samples), 0, SquareKind::Km, "100-400", options, kLocations);
         EXPECT_EQ(pass.species.size(), c.excluded ? 0 : 1);
         EXPECT_EQ(pass.visits.size(), c.excluded ? 0u : 1u);
         EXPECT_EQ(pass.doubtfulHint, c.excluded ? QStringList{c.desmid} : QStringList{});
@@ -139,7 +149,7 @@ TEST(CollectSquare, BlockWithEverySampleExcluded) {
     options.ignoreDoubtful = true;
     options.ignoreNoDesmids = true;
     SquarePass pass;
-    CollectSquare(pass, samples, 0, SquareKind::Hour, "230-555", options, kLocations);
+    CollectSquare(pass, Order(samples), 0, SquareKind::Hour, "230-555", options, kLocations);
     EXPECT_TRUE(pass.species.isEmpty());
     EXPECT_TRUE(pass.visits.empty());
     EXPECT_TRUE(pass.kmSquares.isEmpty());
@@ -169,7 +179,7 @@ TEST(CollectSquare, PeriodVarietiesCurrentNamesAndKnownNames) {
     options.beginYear = 1990;
     options.endYear = 2010;
     SquarePass pass;
-    CollectSquare(pass, samples, 0, SquareKind::Hour, "230-555", options, kLocations);
+    CollectSquare(pass, Order(samples), 0, SquareKind::Hour, "230-555", options, kLocations);
     // The 1985 visit lies before the period; names cut after two words; names not spelled
     // so in the known names left out, the hint from the last to the first.
     EXPECT_EQ(pass.species, QStringList{"Cosmarium botrytis"});
@@ -184,10 +194,26 @@ TEST(CollectSquare, PeriodVarietiesCurrentNamesAndKnownNames) {
     options.periodOn = false;
     options.ignoreVarieties = false;
     options.knownNames = nullptr;
-    CollectSquare(pass, samples, 0, SquareKind::Hour, "230-555", options, kLocations);
+    CollectSquare(pass, Order(samples), 0, SquareKind::Hour, "230-555", options, kLocations);
     EXPECT_TRUE(pass.species.contains("Euastrum ansatum var. ansatum"));
     EXPECT_EQ(pass.currentNamesHint,
               QStringList{"Euastrum ansatum  -->  Euastrum ansatum var. ansatum"});
 }
 
 } // namespace
+
+TEST(OrderBySquare, ByCodeThenRecordNumber) {
+    std::vector<maps::SampleRow> samples(4);
+    const char* codes[] = {"231-556", "230-555", "231-556", "230-556"};
+    const int recNos[] = {4, 2, 1, 3};
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i].kxy = codes[i];
+        samples[i].recNo = recNos[i];
+    }
+    const auto order = OrderBySquare(samples, SquareKind::Km);
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0]->recNo, 2);
+    EXPECT_EQ(order[1]->recNo, 3);
+    EXPECT_EQ(order[2]->recNo, 1);
+    EXPECT_EQ(order[3]->recNo, 4);
+}
