@@ -6,6 +6,16 @@ const std::vector<core::ResourceString>& Messages() {
     static const std::vector<core::ResourceString> block = {
         {rsSquareMapNoCoordinates, "rsSquareMapNoCoordinates", "Deze kaart bevat geen coördinaten"},
         {rsSquareMapOpenAnother, "rsSquareMapOpenAnother", "Open een andere kaart"},
+        {rsSquarePeriodWrong, "rsSquarePeriodWrong", "Er zit een fout in de jaartallen"},
+        {rsSquareEmptyListSave, "rsSquareEmptyListSave",
+         "Het is zinloos om een lege lijst te bewaren"},
+        {rsSquareTaxaCount, "rsSquareTaxaCount", "Aantal taxa : "},
+        {rsSquareSamplesCount, "rsSquareSamplesCount", "Aantal monsters : "},
+        {rsSquareKmSquaresCount, "rsSquareKmSquaresCount", "Aantal km-hokken : "},
+        {rsSquareVisitsCount, "rsSquareVisitsCount", "Aantal Bezoeken: "},
+        {rsSquareTotalKmSquares, "rsSquareTotalKmSquares", "Totaal aantal kilometerhokken : "},
+        {rsSquareTotalHourSquares, "rsSquareTotalHourSquares", "Totaal aantal uurhokken : "},
+        {rsSquareVisitSamples, "rsSquareVisitSamples", "Aantal: "},
     };
     return block;
 }

@@ -14,6 +14,16 @@ enum Message : int {
     // Map files
     rsSquareMapNoCoordinates = 7001, // first line of the message for a file name without edges
     rsSquareMapOpenAnother = 7002,   // its second line
+    // The square window
+    rsSquarePeriodWrong = 7003,     // period years that are no whole numbers
+    rsSquareEmptyListSave = 7004,   // an empty list to save
+    rsSquareTaxaCount = 7050,       // "Aantal taxa : "
+    rsSquareSamplesCount = 7051,    // "Aantal monsters : "
+    rsSquareKmSquaresCount = 7052,  // "Aantal km-hokken : "
+    rsSquareVisitsCount = 7053,     // "Aantal Bezoeken: "
+    rsSquareTotalKmSquares = 7054,  // "Totaal aantal kilometerhokken : "
+    rsSquareTotalHourSquares = 7055, // "Totaal aantal uurhokken : "
+    rsSquareVisitSamples = 7056,    // "Aantal" beside the samples of a visit
 };
 
 // The text of one of squares's messages, translated when the interface language has it.

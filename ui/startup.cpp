@@ -18,6 +18,7 @@
 #include "ui/tprefform.h"
 #include "ui/tprogress.h"
 #include "ui/tselectdbform.h"
+#include "ui/tsquareform.h"
 #include "ui/ttableform.h"
 
 #include <QApplication>
@@ -105,6 +106,8 @@ int RunProgram(QApplication& app) {
     mainForm->SetNatureValueWindow(nwForm.get());
     auto distributionForm = std::make_unique<TDistributionForm>(session, mainForm.get());
     mainForm->SetDistributionDialog([form = distributionForm.get()] { return form->Run(); });
+    auto squareForm = std::make_unique<TSquareForm>(session, mainForm.get());
+    mainForm->SetSquareDialog([form = squareForm.get()] { return form->Run(); });
     auto prefForm = std::make_unique<TPrefForm>(session, mainForm.get());
     prefForm->SetReloadBiotopes([form = mainForm.get()] { form->LoadBiotopes(); });
     prefForm->SetExpertModeHandler([form = mainForm.get()](bool on) { form->SetExpertMode(on); });
@@ -188,6 +191,7 @@ int RunProgram(QApplication& app) {
     fotoMapForm.reset();
     locationForm.reset();
     prefForm.reset();
+    squareForm.reset();
     distributionForm.reset();
     nwForm.reset();
     dataForm.reset();

@@ -138,19 +138,29 @@ void MapPanel::mousePressEvent(QMouseEvent* event) {
     m_positionAtPress = m_position;
     if (event->modifiers() & Qt::AltModifier)
         emit AltPressed(m_pressedAt - m_position);
+    else if (event->button() == Qt::LeftButton)
+        emit LeftPressed(m_pressedAt - m_position);
 }
 
 void MapPanel::mouseMoveEvent(QMouseEvent* event) {
     // The keyboard follows the pointer over the map (the calibration's keys act on it).
-    if (QWidget* top = window())
+    if (QWidget* top = window(); top && m_focusOnHover)
         top->setFocus();
+    emit PointerMoved(event->position().toPoint() - m_position);
     if (!m_dragging || m_fitted || !(event->buttons() & Qt::RightButton))
         return;
     SetImagePosition(m_positionAtPress + event->position().toPoint() - m_pressedAt);
 }
 
-void MapPanel::mouseReleaseEvent(QMouseEvent*) {
+void MapPanel::mouseReleaseEvent(QMouseEvent* event) {
+    const bool panned = m_dragging && event->button() == Qt::RightButton;
     m_dragging = false;
+    if (panned)
+        emit PanEnded(m_position);
+}
+
+void MapPanel::leaveEvent(QEvent*) {
+    emit PointerLeft();
 }
 
 // ---------------------------------------------------------------- the window
@@ -638,6 +648,9 @@ void TDistributionForm::ShowForm() {
         m_sourceStale = true;
         BuildNameLists();
     }
+    // Another map chosen for the database (in the square window) is loaded in its place.
+    if (m_map.Loaded() && m_map.Caption() != m_store.MapName())
+        m_map.ClearLoaded();
     if (!m_map.Loaded()) {
         m_map.LoadStoredMap();
         ShowMap();

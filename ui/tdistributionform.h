@@ -71,16 +71,27 @@ public:
     QPoint FullPixel(QPoint panelPosition) const;
     QPoint ImagePosition() const { return m_position; }
     void SetImagePosition(QPoint position);
+    // Whether the window takes the keyboard while the pointer moves over the map (the dot
+    // map's calibration keys act on the map; the square window keeps its edits' focus).
+    void SetFocusOnHover(bool on) { m_focusOnHover = on; }
 
 signals:
     // A press on the picture with Alt held: the pixel of the shown picture.
     void AltPressed(QPoint shownPixel);
+    // A press of the left button (without Alt): the pixel of the shown picture.
+    void LeftPressed(QPoint shownPixel);
+    // The pointer over the panel: the pixel of the shown picture under it.
+    void PointerMoved(QPoint shownPixel);
+    void PointerLeft();
+    // A drag with the right button ended: the image's position in the panel.
+    void PanEnded(QPoint position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     // The position kept inside the panel's bounds on each axis.
@@ -91,6 +102,7 @@ private:
     bool m_fitted = false;
     QPoint m_position; // of the image's top-left corner in the panel
     bool m_dragging = false;
+    bool m_focusOnHover = true;
     QPoint m_pressedAt;
     QPoint m_positionAtPress;
 };

@@ -263,6 +263,8 @@ void TMainForm::ApplyPanelState() {
         action->setEnabled(open && static_cast<bool>(m_runTables));
     if (QAction* action = MenuAction(QStringLiteral("Stippenkaart1")))
         action->setEnabled(open && static_cast<bool>(m_runDistribution));
+    if (QAction* action = MenuAction(QStringLiteral("ToonHokInfo")))
+        action->setEnabled(open && static_cast<bool>(m_runSquares));
     for (const char* item : {"TextExport", "ExporteerXLSbestand"})
         if (QAction* action = MenuAction(QString::fromLatin1(item)))
             action->setEnabled(open);

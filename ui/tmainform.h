@@ -73,6 +73,8 @@ public:
     void SetTablesDialog(std::function<void()> run) { m_runTables = std::move(run); }
     // The dot-map window; it returns the location chosen with "Edit Record" (0: none).
     void SetDistributionDialog(std::function<int()> run) { m_runDistribution = std::move(run); }
+    // The square window; returns the location chosen there with "Edit Record" (0: none).
+    void SetSquareDialog(std::function<int()> run) { m_runSquares = std::move(run); }
     // The import window, shown modally for the database named.
     void SetImportDialog(std::function<void(const QString&)> run) { m_runImport = std::move(run); }
     void SetLocationSearchDialog(std::function<void()> run) {
@@ -133,6 +135,7 @@ public:
     // "Stippenkaart": the dot-map window over the open database, its settings (map name, dot
     // styles) read again before and written after; refused for a database without samples.
     void Stippenkaart1Click();
+    void ToonHokInfoClick();
     // "Voeg toe aan Zoeklijst" for a name (as shown).
     void AddToSearchList(const QString& name);
     void ExporteerXLSbestandClick();
@@ -216,6 +219,7 @@ private:
     std::function<QVariant()> m_runCheckNames;
     std::function<void()> m_runTables;
     std::function<int()> m_runDistribution;
+    std::function<int()> m_runSquares;
     std::function<QDateTime()> m_backupClock;
 
     QLabel* m_databaseLabel = nullptr;

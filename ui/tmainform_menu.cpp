@@ -3,6 +3,7 @@
 
 #include "ui/tmainform.h"
 
+#include "core/coordinates.h"
 #include "core/error.h"
 #include "core/folders.h"
 #include "core/prompts.h"
@@ -120,6 +121,8 @@ void TMainForm::BuildMenu() {
             [this] { TabellenClick(); });
     connect(MenuAction(QStringLiteral("Stippenkaart1")), &QAction::triggered, this,
             [this] { Stippenkaart1Click(); });
+    connect(MenuAction(QStringLiteral("ToonHokInfo")), &QAction::triggered, this,
+            [this] { ToonHokInfoClick(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
@@ -258,6 +261,45 @@ void TMainForm::Stippenkaart1Click() {
     });
     if (!ran)
         return;
+    try {
+        m_store.WriteDatabaseSettings();
+    } catch (const core::Error& e) {
+        core::UserPrompts().Message(e.Message(), core::MessageKind::Error);
+    }
+    // "Edit Record": the event of the location chosen there.
+    if (chosen > 0 && m_store.Locations().Locate(QStringLiteral("ID"), chosen))
+        LoadCurrentEvent();
+}
+
+void TMainForm::ToonHokInfoClick() {
+    if (!m_runSquares || !m_store.IsOpen())
+        return;
+    if (m_store.CoordinateSystem() == core::kLatLon) {
+        core::UserPrompts().Message(ResStr(rsNotForLatLon), core::MessageKind::Information);
+        return;
+    }
+    {
+        const BusyCursor busy;
+        m_store.ReadDatabaseSettings();
+    }
+    if (m_store.MapName().isEmpty()) {
+        core::UserPrompts().Message(ResStr(rsNoMapFound) + QLatin1Char('\n') +
+                                        ResStr(rsOpenMapFirst),
+                                    core::MessageKind::Information);
+        return;
+    }
+    int chosen = 0;
+    const bool ran = RunOverDatabase([this, &chosen] {
+        {
+            const BusyCursor busy;
+            m_store.Locations().SetIndexName(QStringLiteral("ID"));
+            m_store.Locations().First();
+        }
+        chosen = m_runSquares();
+    });
+    if (!ran)
+        return;
+    // The map chosen there is the database's map from now on.
     try {
         m_store.WriteDatabaseSettings();
     } catch (const core::Error& e) {

@@ -16,6 +16,7 @@
 #include "ui/tcheckform.h"
 #include "ui/tdataform.h"
 #include "ui/tdistributionform.h"
+#include "ui/tsquareform.h"
 #include "ui/tfotomapform.h"
 #include "ui/tgridcolumnselect.h"
 #include "ui/tlocationform.h"
@@ -69,6 +70,7 @@ struct Windows {
          [this] { return std::make_unique<ui::TTableForm>(session.Store(), ecology); }},
         {"TDistributionForm",
          [this] { return std::make_unique<ui::TDistributionForm>(session); }},
+        {"TSquareForm", [this] { return std::make_unique<ui::TSquareForm>(session); }},
     };
 };
 
