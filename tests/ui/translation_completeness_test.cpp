@@ -16,7 +16,6 @@
 #include "ui/tcheckform.h"
 #include "ui/tdataform.h"
 #include "ui/tdistributionform.h"
-#include "ui/tsquareform.h"
 #include "ui/tfotomapform.h"
 #include "ui/tgridcolumnselect.h"
 #include "ui/tlocationform.h"
@@ -25,6 +24,7 @@
 #include "ui/tprefform.h"
 #include "ui/tprogress.h"
 #include "ui/tselectdbform.h"
+#include "ui/tsquareform.h"
 #include "ui/ttableform.h"
 
 #include <QMainWindow>
@@ -68,8 +68,7 @@ struct Windows {
          [this] { return std::make_unique<ui::TCheckForm>(session.Store(), ecology.searchList); }},
         {"TTableForm",
          [this] { return std::make_unique<ui::TTableForm>(session.Store(), ecology); }},
-        {"TDistributionForm",
-         [this] { return std::make_unique<ui::TDistributionForm>(session); }},
+        {"TDistributionForm", [this] { return std::make_unique<ui::TDistributionForm>(session); }},
         {"TSquareForm", [this] { return std::make_unique<ui::TSquareForm>(session); }},
     };
 };
