@@ -449,6 +449,33 @@ void FilterFileSeeds() {
          "r.tsv\r\n3\r\nVeld\tOp.\tValue\t\r\nHok nummer\t=\tx\tmeer\t\r\n");
 }
 
+// --- The square coordinates table: a level 4 table as the reference folder holds, one with a
+// record marked deleted, and one that lacks a field.
+
+void SquareCoordsSeeds() {
+    const fs::path work = g_out / "squarecoords-work";
+    fs::create_directories(work);
+    const std::string good = (work / "hokken.dbf").string();
+    dbf::DbfTable::Create(
+        good, {dbf::TextField("HOK", 4), dbf::TextField("XCOORD", 3), dbf::TextField("YCOORD", 3)},
+        dbf::TableLevel::Level4);
+    {
+        dbf::DbfTable t;
+        t.Open(good);
+        t.AppendValues({"0", "099", "400"});
+        t.AppendValues({"1", "100", "400"});
+        t.AppendValues({"", "101", "401"});
+        t.AppendValues({"1", "abc", ""});
+        t.SetDeleted(3, true);
+        t.Close();
+    }
+    Seed("squarecoords", "hokken", Slurp(good));
+    const std::string lacking = (work / "lacking.dbf").string();
+    dbf::DbfTable::Create(lacking, {dbf::TextField("HOK", 4), dbf::TextField("XCOORD", 3)});
+    Seed("squarecoords", "lacking-ycoord", Slurp(lacking));
+    fs::remove_all(work);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -467,5 +494,6 @@ int main(int argc, char** argv) {
     MapSeeds();
     DotsSeeds();
     FilterFileSeeds();
+    SquareCoordsSeeds();
     return 0;
 }

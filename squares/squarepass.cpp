@@ -6,6 +6,7 @@
 #include "ecology/taxonnames.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace velmora::squares {
 
@@ -58,21 +59,64 @@ bool IsNoDesmidsName(const QString& name) {
     return ecology::IsNoDesmidsName(name);
 }
 
+bool InPeriod(const maps::SampleRow& sample, const SquareOptions& options) {
+    if (!options.periodOn)
+        return true;
+    const auto year = YearOf(sample.datum);
+    return year && *year >= options.beginYear && *year <= options.endYear;
+}
+
 const QString& SquareCode(const maps::SampleRow& sample, SquareKind kind) {
     return kind == SquareKind::Km ? sample.kxy : sample.uxy;
 }
 
 std::vector<const maps::SampleRow*> OrderBySquare(std::span<const maps::SampleRow> samples,
                                                   SquareKind kind) {
+    // Many samples share a code: the distinct codes are sorted once, and the samples by the
+    // rank of their code and their record number, both whole numbers.
+    QHash<QString, std::uint32_t> codeIds;
+    std::vector<const QString*> codes;
+    std::vector<std::uint32_t> sampleCode(samples.size());
+    const QString* previous = nullptr;
+    std::uint32_t previousId = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const QString& code = SquareCode(samples[i], kind);
+        if (!previous || code != *previous) {
+            auto it = codeIds.constFind(code);
+            if (it == codeIds.cend()) {
+                it = codeIds.insert(code, static_cast<std::uint32_t>(codes.size()));
+                codes.push_back(&code);
+            }
+            previous = &code;
+            previousId = *it;
+        }
+        sampleCode[i] = previousId;
+    }
+    std::vector<std::uint32_t> byCode(codes.size());
+    for (std::uint32_t k = 0; k < byCode.size(); ++k)
+        byCode[k] = k;
+    std::sort(byCode.begin(), byCode.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return codes[a]->compare(*codes[b]) < 0; });
+    std::vector<std::uint32_t> rank(codes.size());
+    for (std::uint32_t r = 0; r < byCode.size(); ++r)
+        rank[byCode[r]] = r;
+
+    struct Key {
+        std::uint32_t rank;
+        int recNo;
+        const maps::SampleRow* sample;
+    };
+    std::vector<Key> keys;
+    keys.reserve(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        keys.push_back({rank[sampleCode[i]], samples[i].recNo, &samples[i]});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.recNo < b.recNo;
+    });
     std::vector<const maps::SampleRow*> order;
     order.reserve(samples.size());
-    for (const maps::SampleRow& sample : samples)
-        order.push_back(&sample);
-    std::sort(order.begin(), order.end(),
-              [kind](const maps::SampleRow* a, const maps::SampleRow* b) {
-                  const int c = SquareCode(*a, kind).compare(SquareCode(*b, kind));
-                  return c != 0 ? c < 0 : a->recNo < b->recNo;
-              });
+    for (const Key& key : keys)
+        order.push_back(key.sample);
     return order;
 }
 
@@ -99,11 +143,7 @@ std::size_t CollectSquare(SquarePass& pass, SampleOrder samples, std::size_t sta
     std::size_t i = start;
     while (i < samples.size()) {
         const maps::SampleRow& sample = *samples[i];
-        const auto year = YearOf(sample.datum);
-        // A sample whose year cannot be read lies in no period.
-        const bool inPeriod =
-            !options.periodOn || (year && *year >= options.beginYear && *year <= options.endYear);
-        if (inPeriod) {
+        if (InPeriod(sample, options)) {
             QString name = sample.desmid;
             if (options.currentNames)
                 name = options.currentNames->CurrentName(name);

@@ -60,6 +60,10 @@ QString CutAfterTwoWords(const QString& name);
 // True for the name a sample carries when no desmids were found.
 bool IsNoDesmidsName(const QString& name);
 
+// True when the period is off, or the sample's year (the first four characters of DATUM)
+// lies in it; a year that cannot be read lies in no period.
+bool InPeriod(const maps::SampleRow& sample, const SquareOptions& options);
+
 // The samples' code field of a square kind: KXY or UXY.
 const QString& SquareCode(const maps::SampleRow& sample, SquareKind kind);
 

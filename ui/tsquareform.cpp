@@ -705,8 +705,12 @@ void TSquareForm::GenereerInfoClick() {
     if (m_calibration && !m_working.isNull())
         squares::DrawSquareOutline(m_working, *m_calibration, kind, info->square.x, info->square.y);
     ShowWorking();
-    m_kmx->setText(info->square.xText);
-    m_kmy->setText(info->square.yText);
+    // Rewritten only when the choice changed them (an hour-square): the key that asked for
+    // the computation still acts on the edit as the user left it.
+    if (m_kmx->text() != info->square.xText)
+        m_kmx->setText(info->square.xText);
+    if (m_kmy->text() != info->square.yText)
+        m_kmy->setText(info->square.yText);
     m_currentCode = info->square.code;
     ShowSquareInfo(*info);
     m_species->setVisible(true);
