@@ -1,4 +1,5 @@
 #include "squares/density.h"
+#include "squares/messages.h"
 
 #include "core/colors.h"
 #include "core/dataset.h"
@@ -301,10 +302,10 @@ void DrawDensityLegend(QImage& overlay, const DensityClassBounds& bounds,
         painter.drawText(QRect(topLeft, QSize(100000, 100000)),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
     };
-    write(g.speciesHeading, QStringLiteral("Aantal"));
-    write(g.speciesHeading2, QStringLiteral("soorten"));
-    write(g.squaresHeading, QStringLiteral("Aantal"));
-    write(g.squaresHeading2, QStringLiteral("hokken"));
+    write(g.speciesHeading, ResStr(rsDensityNumberOf));
+    write(g.speciesHeading2, ResStr(rsDensitySpecies));
+    write(g.squaresHeading, ResStr(rsDensityNumberOf));
+    write(g.squaresHeading2, ResStr(rsDensitySquares));
     const std::array<QString, 6> ranges = DensityRangeTexts(bounds, highest);
     for (std::size_t k = 0; k < 6; ++k) {
         write(g.rangeLabels[k], ranges[k]);

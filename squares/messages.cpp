@@ -16,6 +16,9 @@ const std::vector<core::ResourceString>& Messages() {
         {rsSquareTotalKmSquares, "rsSquareTotalKmSquares", "Totaal aantal kilometerhokken : "},
         {rsSquareTotalHourSquares, "rsSquareTotalHourSquares", "Totaal aantal uurhokken : "},
         {rsSquareVisitSamples, "rsSquareVisitSamples", "Aantal: "},
+        {rsDensityNumberOf, "rsDensityNumberOf", "Aantal"},
+        {rsDensitySpecies, "rsDensitySpecies", "soorten"},
+        {rsDensitySquares, "rsDensitySquares", "hokken"},
     };
     return block;
 }

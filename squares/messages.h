@@ -15,15 +15,19 @@ enum Message : int {
     rsSquareMapNoCoordinates = 7001, // first line of the message for a file name without edges
     rsSquareMapOpenAnother = 7002,   // its second line
     // The square window
-    rsSquarePeriodWrong = 7003,     // period years that are no whole numbers
-    rsSquareEmptyListSave = 7004,   // an empty list to save
-    rsSquareTaxaCount = 7050,       // "Aantal taxa : "
-    rsSquareSamplesCount = 7051,    // "Aantal monsters : "
-    rsSquareKmSquaresCount = 7052,  // "Aantal km-hokken : "
-    rsSquareVisitsCount = 7053,     // "Aantal Bezoeken: "
-    rsSquareTotalKmSquares = 7054,  // "Totaal aantal kilometerhokken : "
+    rsSquarePeriodWrong = 7003,      // period years that are no whole numbers
+    rsSquareEmptyListSave = 7004,    // an empty list to save
+    rsSquareTaxaCount = 7050,        // "Aantal taxa : "
+    rsSquareSamplesCount = 7051,     // "Aantal monsters : "
+    rsSquareKmSquaresCount = 7052,   // "Aantal km-hokken : "
+    rsSquareVisitsCount = 7053,      // "Aantal Bezoeken: "
+    rsSquareTotalKmSquares = 7054,   // "Totaal aantal kilometerhokken : "
     rsSquareTotalHourSquares = 7055, // "Totaal aantal uurhokken : "
-    rsSquareVisitSamples = 7056,    // "Aantal" beside the samples of a visit
+    rsSquareVisitSamples = 7056,     // "Aantal" beside the samples of a visit
+    // The density map's legend
+    rsDensityNumberOf = 7060, // "Aantal", the first line of both headings
+    rsDensitySpecies = 7061,  // "soorten"
+    rsDensitySquares = 7062,  // "hokken"
 };
 
 // The text of one of squares's messages, translated when the interface language has it.

@@ -153,6 +153,7 @@ TSquareForm::TSquareForm(session::Session& session, QWidget* parent)
     m_visitsView->setColumnHidden(squares::vcId, true);
     m_visitSamples = squares::VisitSamplesGrid();
     m_visitSamplesModel->SetGrid(&m_visitSamples);
+    ShowDensityTable();
     // The save dialogs start in the user's documents folder (the home folder when there is
     // none) until a file is chosen elsewhere.
     try {
@@ -167,6 +168,7 @@ TSquareForm::~TSquareForm() {
     // The views let go of the grids before these go.
     m_visitsModel->SetGrid(nullptr);
     m_visitSamplesModel->SetGrid(nullptr);
+    m_densityModel->SetGrid(nullptr);
 }
 
 void TSquareForm::BuildControls() {
@@ -470,7 +472,67 @@ QWidget* TSquareForm::BuildMapDataTab() {
 QWidget* TSquareForm::BuildDensityTab() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    layout->addStretch();
+    QPushButton* generate =
+        NamedButton("GenereerTabel", "Genereer de tabel en toon de dichtheid", page);
+    layout->addWidget(generate);
+    connect(generate, &QPushButton::clicked, this, [this] { GenereerTabelClick(); });
+    m_densityModel = new GridModel(this);
+    m_densityView = GridView("HGrid", m_densityModel, page);
+    m_densityView->setMinimumHeight(140);
+    layout->addWidget(m_densityView, 1);
+    m_densityProgress = NamedLabel("TellerLabel", "....", page);
+    layout->addWidget(m_densityProgress);
+
+    auto* schemes = new QGroupBox(QStringLiteral("Klassenindeling"), page);
+    schemes->setObjectName(QStringLiteral("KlassenGroup"));
+    auto* schemeLayout = new QVBoxLayout(schemes);
+    const char* schemeNames[] = {"Klasse1", "Klasse2", "Klasse3"};
+    const char* schemeCaptions[] = {"Klassegrenzen bij  0;  1;    5;   15;    35;   75;   ",
+                                    "Klassegrenzen bij  0;  1;  10%;  20%;  30%;  40%  ",
+                                    "Klassegrenzen bij  0;  1;  20%;  40%;  60%;  80%  "};
+    for (int i = 0; i < 3; ++i) {
+        QRadioButton* button = Radio(schemeNames[i], schemeCaptions[i], schemes);
+        button->setChecked(i == 0);
+        schemeLayout->addWidget(button);
+        connect(button, &QRadioButton::clicked, this, [this, i] { KlasseClick(i); });
+    }
+    layout->addWidget(schemes);
+
+    auto* colours = new QGroupBox(QStringLiteral("Kleuren van Klassen en Raster"), page);
+    colours->setObjectName(QStringLiteral("KleurenGroup"));
+    auto* colourLayout = new QGridLayout(colours);
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray name = "K" + QByteArray::number(i);
+        QLabel* swatch = NamedLabel(name.constData(), "", colours);
+        swatch->setFixedSize(28, 20);
+        swatch->setFrameShape(QFrame::Box);
+        // K2 and K4 follow from the others.
+        if (i != 2 && i != 4) {
+            swatch->setCursor(Qt::PointingHandCursor);
+            swatch->installEventFilter(this);
+        }
+        m_densitySwatches[std::size_t(i)] = swatch;
+        colourLayout->addWidget(swatch, 0, i);
+    }
+    m_rasterSwatch = NamedLabel("Raster", "", colours);
+    m_rasterSwatch->hide();
+    colourLayout->setColumnStretch(6, 1);
+    QPushButton* saveColours = NamedButton("BewaarKleuren", "Bewaar gekozen kleuren", colours);
+    colourLayout->addWidget(saveColours, 1, 0, 1, 7);
+    connect(saveColours, &QPushButton::clicked, this, [this] {
+        squares::StoreDensityColours(core::CurrentSettings(), m_densityColours, m_rasterColour);
+    });
+    layout->addWidget(colours);
+
+    auto* fontRow = new QHBoxLayout;
+    QPushButton* font = NamedButton("EcoFontbtn", "Kies font in kaartjes", page);
+    m_ecoFont = NamedLabel("EcoFont", "Font Ecogroepen", page);
+    m_legendFont = m_ecoFont->font();
+    fontRow->addWidget(font);
+    fontRow->addWidget(m_ecoFont);
+    fontRow->addStretch();
+    layout->addLayout(fontRow);
+    connect(font, &QPushButton::clicked, this, [this] { EcoFontClick(); });
     return page;
 }
 
@@ -495,6 +557,13 @@ void TSquareForm::ShowForm() {
     ShowTotals();
     if (m_species->count() == 0)
         ResetSquareInfo();
+    // The density table is built anew after each showing; its colours are the configuration's.
+    m_density = squares::DensityTable();
+    m_densityGenerated = false;
+    ShowDensityTable();
+    m_densityColours = squares::DensityColoursOf(settings);
+    m_rasterColour = squares::RasterColourOf(settings);
+    ShowDensityColours();
     TabChange();
 }
 
@@ -816,6 +885,11 @@ bool TSquareForm::eventFilter(QObject* watched, QEvent* event) {
                 ChooseCountColour(i);
                 return true;
             }
+        for (int i = 0; i < 6; ++i)
+            if (watched == m_densitySwatches[std::size_t(i)]) {
+                DensitySwatchClick(i);
+                return true;
+            }
         for (int i = 0; i < 4; ++i)
             if (watched == m_blockSquares[std::size_t(i)]) {
                 ChooseBlockColour(i);
@@ -910,6 +984,129 @@ void TSquareForm::DrawBlockData(bool colourMode) {
     m_species->clear();
     m_species->setVisible(true);
     ResetSquareInfo();
+}
+
+// ---------------------------------------------------------------- the density map
+
+void TSquareForm::ShowDensityTable() {
+    m_densityGrid = core::Grid(4, int(m_density.rows.size()) + 1);
+    m_densityGrid.SetRow(0, {QStringLiteral("Nr"), QStringLiteral("X-coord"),
+                             QStringLiteral("Y-coord"), QStringLiteral("Taxa")});
+    for (std::size_t i = 0; i < m_density.rows.size(); ++i) {
+        const squares::DensityRow& row = m_density.rows[i];
+        m_densityGrid.SetRow(
+            int(i) + 1, {QString::number(i + 1), row.xText, row.yText, QString::number(row.taxa)});
+    }
+    m_densityModel->SetGrid(&m_densityGrid);
+}
+
+void TSquareForm::GenereerTabelClick() {
+    if (!CheckPeriod())
+        return;
+    m_density = squares::DensityTable();
+    ShowDensityTable();
+    ShowBusy(true);
+    LetEventsRun();
+    const squares::SquareRecords& records = Records();
+    const squares::SquareOptions options = CurrentOptions();
+    qint64 shown = 0;
+    const auto progress = [this, &shown](int k, int n) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - shown < kBlendInterval)
+            return;
+        shown = now;
+        m_densityProgress->setText(QStringLiteral("%1/ %2").arg(k).arg(n));
+        LetEventsRun();
+    };
+    core::Dataset& coordinates = m_session.Store().SquareCoordinates();
+    try {
+        m_density =
+            coordinates.Active()
+                ? squares::DensityFromSquareTable(squares::ReadSquareCoordinates(coordinates),
+                                                  records.Order(SquareKind::Km), options,
+                                                  records.LocationNames(), progress)
+                : squares::DensityFromSamples(records.Order(SquareKind::Km), options,
+                                              records.LocationNames(), progress);
+    } catch (const core::Error& e) {
+        ShowBusy(false);
+        core::UserPrompts().Message(e.Message(), core::MessageKind::Error);
+        return;
+    }
+    ShowBusy(false);
+    ShowDensityTable();
+    m_densityProgress->setText(QStringLiteral("%1/ %1").arg(qsizetype(m_density.rows.size())));
+    m_densityGenerated = true;
+    DrawDensityMap();
+}
+
+void TSquareForm::DrawDensityMap() {
+    if (!m_densityGenerated || !CheckPeriod())
+        return;
+    if (!m_calibration || m_plain.isNull()) {
+        core::UserPrompts().Message(ResStr(squares::rsSquareMapNoCoordinates) + QLatin1Char('\n') +
+                                        ResStr(squares::rsSquareMapOpenAnother),
+                                    core::MessageKind::Warning);
+        return;
+    }
+    m_lastBlockColourMode = false;
+    m_hourSquareLines.clear();
+    m_species->setVisible(false);
+    NewWholeDatabaseDrawing();
+    ShowBusy(true);
+    const squares::DensityDrawing drawing =
+        squares::DrawDensityMap(m_overlay, *m_calibration, m_density, m_bounds, m_densityColours);
+    m_densityCounters = drawing.counters;
+    squares::DrawDensityLegend(m_overlay, m_bounds, m_densityColours, m_densityCounters,
+                               m_density.highest, m_legendFont,
+                               m_ecoFont->palette().color(QPalette::WindowText));
+    BlendAndShow();
+    ShowBusy(false);
+    m_species->clear();
+    m_species->setVisible(true);
+    ResetSquareInfo();
+    if (drawing.badRow)
+        core::UserPrompts().Message(core::ResStr(core::rsNotAnInteger).arg(drawing.badText),
+                                    core::MessageKind::Error);
+}
+
+void TSquareForm::KlasseClick(int scheme) {
+    m_bounds = squares::DensityScheme(scheme);
+    DrawDensityMap();
+}
+
+void TSquareForm::ShowDensityColours() {
+    for (int i = 0; i < 6; ++i)
+        PaintLabel(m_densitySwatches[std::size_t(i)], m_densityColours[std::size_t(i)], false);
+    PaintLabel(m_rasterSwatch, m_rasterColour, false);
+}
+
+void TSquareForm::DensitySwatchClick(int which) {
+    auto choose = [this](int k) {
+        QColor& colour = m_densityColours[std::size_t(k)];
+        if (const std::optional<core::TColor> chosen =
+                core::UserPrompts().ChooseColor(core::FromQColor(colour)))
+            colour = core::ToQColor(*chosen);
+    };
+    if (which == 3) {
+        choose(3);
+        m_densityColours = squares::RampFromMiddle(m_densityColours);
+    } else {
+        if (which == 1 || which == 5)
+            choose(which);
+        m_densityColours = squares::RampFromEnds(m_densityColours);
+        if (which == 0)
+            choose(0);
+    }
+    ShowDensityColours();
+    DrawDensityMap();
+}
+
+void TSquareForm::EcoFontClick() {
+    if (const std::optional<QFont> chosen = core::UserPrompts().ChooseFont(m_legendFont)) {
+        m_legendFont = *chosen;
+        m_ecoFont->setFont(m_legendFont);
+    }
+    DrawDensityMap();
 }
 
 // ---------------------------------------------------------------- saving and other maps

@@ -8,6 +8,7 @@
 // BlendMaps and the density table); this window binds the controls. Created once at
 // start-up; shown modally by the main window.
 
+#include "squares/density.h"
 #include "squares/squaredrawing.h"
 #include "squares/squareinfo.h"
 #include "squares/squaremap.h"
@@ -75,6 +76,15 @@ public:
     // off) when a year is no whole number.
     bool CheckPeriod();
 
+    // The density table built anew (from the database's square coordinates table when it
+    // names one, else from the samples) and drawn.
+    void GenereerTabelClick();
+    // The density map drawn from the table last built (nothing before one was built).
+    void DrawDensityMap();
+    const squares::DensityTable& DensityTable() const { return m_density; }
+    const std::array<int, 6>& DensityCounters() const { return m_densityCounters; }
+    const squares::DensityColours& DensityColours() const { return m_densityColours; }
+
     const QString& CurrentCode() const { return m_currentCode; }
     const QStringList& HourSquareLines() const { return m_hourSquareLines; }
     const core::Grid& Visits() const { return m_visits; }
@@ -120,6 +130,11 @@ private:
     void SaveMapClick();
     void SelectOtherMapClick();
     void NewWholeDatabaseDrawing();
+    void KlasseClick(int scheme);
+    void DensitySwatchClick(int which);
+    void ShowDensityColours();
+    void ShowDensityTable();
+    void EcoFontClick();
     void LetEventsRun();
 
     session::Session& m_session;
@@ -194,6 +209,21 @@ private:
     QRadioButton* m_combine = nullptr;
     QRadioButton* m_overlayMaps = nullptr;
     QSlider* m_ratio = nullptr;
+    // Tab "Dichtheid".
+    squares::DensityTable m_density;
+    core::Grid m_densityGrid;
+    bool m_densityGenerated = false;
+    squares::DensityClassBounds m_bounds = squares::DensityScheme(0);
+    squares::DensityColours m_densityColours;
+    QColor m_rasterColour;
+    std::array<int, 6> m_densityCounters{};
+    QFont m_legendFont;
+    QTableView* m_densityView = nullptr;
+    GridModel* m_densityModel = nullptr;
+    QLabel* m_densityProgress = nullptr;
+    std::array<QLabel*, 6> m_densitySwatches{};
+    QLabel* m_rasterSwatch = nullptr;
+    QLabel* m_ecoFont = nullptr;
 };
 
 } // namespace velmora::ui

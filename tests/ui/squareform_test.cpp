@@ -12,6 +12,7 @@
 #include "core/scriptedprompts.h"
 #include "core/settings.h"
 #include "session/session.h"
+#include "squares/density.h"
 #include "squares/messages.h"
 #include "ui/messages.h"
 #include "ui/tdistributionform.h"
@@ -326,6 +327,59 @@ TEST_F(SquareWindow, AMapWithoutCoordinatesInItsNameIsRefused) {
     EXPECT_EQ(form.PlainMap().size(), QSize(300, 200));
     ASSERT_TRUE(form.Calibration().has_value());
     EXPECT_DOUBLE_EQ(form.Calibration()->scaleX, 10.0);
+}
+
+// The density map: the table built from the samples, drawn per class with its legend, the
+// scheme and colours changed without a new table, the colours kept in the configuration.
+TEST_F(SquareWindow, DensityTableClassesColoursAndLegend) {
+    ui::TSquareForm form(session);
+    form.ShowForm();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ShowTab(form, 3);
+    // A scheme before any table: taken, nothing drawn.
+    Click(form, "Klasse2");
+    EXPECT_TRUE(form.Overlay().isNull());
+    Click(form, "Klasse1");
+    Click(form, "GenereerTabel");
+    const squares::DensityTable& table = form.DensityTable();
+    ASSERT_EQ(table.rows.size(), 4u);
+    EXPECT_EQ(table.rows[0].xText, "20");
+    EXPECT_EQ(table.rows[0].yText, "30");
+    EXPECT_EQ(table.rows[0].taxa, 2);
+    EXPECT_EQ(table.rows[3].taxa, 0) << "a square with only samples without desmids";
+    EXPECT_EQ(table.highest, 2);
+    EXPECT_EQ(Text(form, "TellerLabel"), "4/ 4");
+    // Class 1 (1 to 5 taxa) in K1, class 0 in K0, each square filled whole.
+    const squares::DensityColours& colours = form.DensityColours();
+    EXPECT_EQ(form.Overlay().pixelColor(205, 595), colours[1]);
+    EXPECT_EQ(form.Overlay().pixelColor(605, 445), colours[0]);
+    EXPECT_EQ(form.DensityCounters(), (std::array<int, 6>{1, 3, 0, 0, 0, 0}));
+    // The legend in the top right corner: p = 1200 / 32 = 37, the class 0 box from x 923.
+    EXPECT_EQ(form.Overlay().pixelColor(930, 3 * 37 - 9 - 37 / 2 + 5), colours[0]);
+
+    // Another K1 (blue, 0000FF): K2 to K4 follow from K1 and K5, and the map is drawn again.
+    prompts.colors = {core::TColor(0x00FF0000)};
+    QTest::mouseClick(Child<QLabel>(form, "K1"), Qt::LeftButton, {}, {5, 5});
+    EXPECT_EQ(form.DensityColours()[1], QColor(0, 0, 255));
+    EXPECT_EQ(form.DensityColours()[3], QColor(0 + (128 - 0) / 4, 16, 255 - 64));
+    EXPECT_EQ(form.Overlay().pixelColor(205, 595), QColor(0, 0, 255));
+    Click(form, "BewaarKleuren");
+    EXPECT_EQ(core::CurrentSettings().densityClass[1], core::TColor(0x00FF0000));
+
+    // The last bound as a scheme: with Klasse3 and a narrower period the table is rebuilt with
+    // a lower highest number.
+    Retype(Child<QLineEdit>(form, "BeginjaarEdit"), "1990");
+    Click(form, "Periode");
+    EXPECT_EQ(form.DensityTable().highest, 2) << "the period alone rebuilds nothing";
+    Click(form, "GenereerTabel");
+    EXPECT_EQ(form.DensityTable().highest, 1);
+    EXPECT_EQ(form.DensityTable().rows.size(), 2u);
+
+    // The legend font chosen (also after Cancel the map is drawn again).
+    prompts.fonts = {std::nullopt};
+    Click(form, "EcoFontbtn");
+    EXPECT_TRUE(prompts.fonts.empty());
 }
 
 // The menu item of the main window: refused for a LatLon database and without a map;
