@@ -771,8 +771,19 @@ void TSquareForm::GenereerInfoClick() {
         return;
     }
     m_working = m_plain;
-    if (m_calibration && !m_working.isNull())
+    if (m_calibration && !m_working.isNull()) {
         squares::DrawSquareOutline(m_working, *m_calibration, kind, info->square.x, info->square.y);
+        // A square typed in that lies out of view is brought to the middle of the panel.
+        const double half = kind == SquareKind::Km ? 0.5 : 2.5;
+        const std::optional<int> column = m_calibration->Column(info->square.x + half, 0);
+        const std::optional<int> row = m_calibration->Row(info->square.y + half, 0);
+        if (column && row) {
+            const QPoint shown = QPoint(*column, *row) + m_panel->ImagePosition();
+            if (!m_panel->rect().adjusted(20, 20, -20, -20).contains(shown))
+                m_panel->SetImagePosition(
+                    QPoint(m_panel->width() / 2 - *column, m_panel->height() / 2 - *row));
+        }
+    }
     ShowWorking();
     // Rewritten only when the choice changed them (an hour-square): the key that asked for
     // the computation still acts on the edit as the user left it.

@@ -182,6 +182,19 @@ TEST_F(SquareWindow, SquareEditsOptionsAndPeriod) {
     EXPECT_EQ(form.CurrentCode(), "020-030");
     EXPECT_EQ(Species(form), QStringList({"Closterium lunula var. minor", "Cosmarium botrytis"}));
     EXPECT_EQ(Text(form, "AantalMonsters"), "Aantal monsters : 1");
+    // The square (20.5, 30.5 km: the pixel 205, 595) is in view.
+    const QPoint shown = QPoint(205, 595) + form.Panel()->ImagePosition();
+    EXPECT_TRUE(form.Panel()->rect().contains(shown)) << shown.x() << "," << shown.y();
+    // A square typed far to the right and bottom is brought into view.
+    Retype(x, "110");
+    Retype(y, "005");
+    QTest::keyClick(y, Qt::Key_Return);
+    EXPECT_EQ(form.CurrentCode(), "110-005");
+    const QPoint far = QPoint(1105, 845) + form.Panel()->ImagePosition();
+    EXPECT_TRUE(form.Panel()->rect().contains(far)) << far.x() << "," << far.y();
+    Retype(x, "020");
+    Retype(y, "030");
+    QTest::keyClick(y, Qt::Key_Return);
 
     // The options recompute at once.
     Click(form, "NegeerVar");
