@@ -20,6 +20,8 @@
 #include "recording/taxalistimport.h"
 #include "session/messages.h"
 #include "session/session.h"
+#include "squares/density.h"
+#include "squares/squareinfo.h"
 #include "support/interfacelanguage.h"
 
 #include <QFileInfo>
@@ -219,6 +221,10 @@ public:
     int CheckNames(const Arguments& a);
     int Gis(const Arguments& a);
     int TaxaList(const Arguments& a);
+    int Square(const Arguments& a);
+    int Density(const Arguments& a);
+    // The options of a square pass from the command line; the lists loaded when used.
+    squares::SquareOptions SquareOptionsOf(const Arguments& a);
 
     // kExitOk, unless an error message was shown on the way.
     int Done() const { return m_prompts.Errors() > 0 ? kExitUserError : kExitOk; }
@@ -544,6 +550,103 @@ int Command::TaxaList(const Arguments& a) {
     return Done();
 }
 
+squares::SquareOptions Command::SquareOptionsOf(const Arguments& a) {
+    squares::SquareOptions options;
+    if (a.Flag("--current-names") || a.Flag("--ignore-not-in-list"))
+        LoadLists();
+    ecology::EcologyData& ecology = m_session.Ecology();
+    options.currentNames = a.Flag("--current-names") ? &ecology.taxaList : nullptr;
+    options.knownNames = a.Flag("--ignore-not-in-list") ? &ecology.searchList : nullptr;
+    options.ignoreDoubtful = a.Flag("--ignore-uncertain");
+    options.ignoreVarieties = a.Flag("--ignore-varieties");
+    options.ignoreNoDesmids = a.Flag("--ignore-empty");
+    if (const std::optional<QString> period = a.Value("--period")) {
+        const QStringList years = period->split(QLatin1Char('-'));
+        const std::optional<int> begin = squares::WholeNumber(years.value(0));
+        const std::optional<int> end = squares::WholeNumber(years.value(1));
+        if (years.size() != 2 || !begin || !end)
+            throw UsageError{
+                ResStr(session::rsCliBadValue).arg(QStringLiteral("--period"), *period)};
+        options.periodOn = true;
+        options.beginYear = *begin;
+        options.endYear = *end;
+    }
+    return options;
+}
+
+int Command::Square(const Arguments& a) {
+    RequirePositional(a, 1, QStringLiteral("square"));
+    const std::optional<QString> km = a.Value("--km");
+    const std::optional<QString> hour = a.Value("--hour");
+    if (km.has_value() == hour.has_value())
+        throw UsageError{ResStr(session::rsCliRequired).arg(QStringLiteral("--km | --hour"))};
+    const QString xy = km ? *km : *hour;
+    const QStringList parts = xy.split(QLatin1Char(','));
+    if (parts.size() != 2 || !squares::WholeNumber(parts[0]) || !squares::WholeNumber(parts[1]))
+        throw UsageError{ResStr(session::rsCliBadValue)
+                             .arg(km ? QStringLiteral("--km") : QStringLiteral("--hour"), xy)};
+    if (!OpenDatabase(a.positional[0]))
+        return kExitUserError;
+    const squares::SquareOptions options = SquareOptionsOf(a);
+    squares::SquareRecords records;
+    core::DatabaseStore& store = m_session.Store();
+    records.Read(store.Locations(), store.Samples());
+    // A km-square's code is its numbers with three digits, as the samples carry them.
+    const squares::SquareKind kind = km ? squares::SquareKind::Km : squares::SquareKind::Hour;
+    const QString x = km ? squares::KmXText(parts[0].trimmed().toInt()) : parts[0].trimmed();
+    const QString y = km ? squares::KmXText(parts[1].trimmed().toInt()) : parts[1].trimmed();
+    const std::optional<squares::SquareInfo> info =
+        squares::ComputeSquareInfo(records, kind, x, y, options);
+    if (!info)
+        throw UsageError{ResStr(session::rsCliBadValue).arg(QStringLiteral("--km"), xy)};
+    m_out << "SQUARE\tTAXA\tSAMPLES\tKMSQUARES\n"
+          << info->square.code << '\t' << info->pass.species.size() << '\t'
+          << info->pass.visits.size() << '\t' << info->pass.kmSquares.size() << "\n\nTAXON\n";
+    for (const QString& name : info->pass.species)
+        m_out << core::TsvField(name) << '\n';
+    m_out << "\nNR\tLOCATION\tDATE\tID\n";
+    for (int row = 1; row < info->visits.RowCount(); ++row) {
+        QStringList cells;
+        for (const QString& cell : info->visits.Row(row))
+            cells << core::TsvField(cell);
+        m_out << cells.join(QLatin1Char('\t')) << '\n';
+    }
+    m_out.flush();
+    return Done();
+}
+
+int Command::Density(const Arguments& a) {
+    RequirePositional(a, 1, QStringLiteral("density"));
+    const std::optional<QString> outPath = a.Value("--out");
+    if (!OpenDatabase(a.positional[0]))
+        return kExitUserError;
+    const squares::SquareOptions options = SquareOptionsOf(a);
+    squares::SquareRecords records;
+    core::DatabaseStore& store = m_session.Store();
+    records.Read(store.Locations(), store.Samples());
+    core::Dataset& coordinates = store.SquareCoordinates();
+    const squares::DensityTable table =
+        coordinates.Active()
+            ? squares::DensityFromSquareTable(squares::ReadSquareCoordinates(coordinates),
+                                              records.Order(squares::SquareKind::Km), options,
+                                              records.LocationNames())
+            : squares::DensityFromSamples(records.Order(squares::SquareKind::Km), options,
+                                          records.LocationNames());
+    QStringList lines{QStringLiteral("X\tY\tTAXA")};
+    for (const squares::DensityRow& row : table.rows)
+        lines << row.xText + QLatin1Char('\t') + row.yText + QLatin1Char('\t') +
+                     QString::number(row.taxa);
+    if (outPath) {
+        squares::SaveTextLines(*outPath, lines);
+        Tell(ResStr(session::rsCliSquaresWritten).arg(table.rows.size()).arg(*outPath));
+    } else {
+        for (const QString& line : lines)
+            m_out << line << '\n';
+        m_out.flush();
+    }
+    return Done();
+}
+
 // ------------------------------------------------------------------ the commands
 
 struct CommandSpec {
@@ -568,6 +671,14 @@ const std::vector<OptionSpec>& SelectionOptions() {
                                                     {"--ignore-dead", false},
                                                     {"--current-names", false},
                                                     {"--out", true}};
+    return options;
+}
+
+const std::vector<OptionSpec>& SquareOptionSpecs() {
+    static const std::vector<OptionSpec> options = {
+        {"--current-names", false},    {"--ignore-not-in-list", false},
+        {"--ignore-uncertain", false}, {"--ignore-varieties", false},
+        {"--ignore-empty", false},     {"--period", true}};
     return options;
 }
 
@@ -606,6 +717,10 @@ const std::vector<CommandSpec>& Commands() {
          &Command::CheckNames},
         {"gis", session::rsCliHelpGis, {{"--out", true}}, &Command::Gis},
         {"taxalist", session::rsCliHelpTaxaList, {{"--region", true}}, &Command::TaxaList},
+        {"square", session::rsCliHelpSquare,
+         With(SquareOptionSpecs(), {{"--km", true}, {"--hour", true}}), &Command::Square},
+        {"density", session::rsCliHelpDensity, With(SquareOptionSpecs(), {{"--out", true}}),
+         &Command::Density},
     };
     return commands;
 }

@@ -30,6 +30,8 @@ const std::vector<core::ResourceString>& Messages() {
          "  check-names    twijfelachtige namen met voorstellen\n"
          "  gis            alle monsters met lengte- en breedtegraad (GeoPackage of CSV)\n"
          "  taxalist       een geannoteerde taxalijst inlezen\n"
+         "  square         de taxa, bezoeken en km-hokken van een km-hok of uurhok\n"
+         "  density        het aantal taxa van elk km-hok\n"
          "\n"
          "%1 OPDRACHT --help toont de opties van een opdracht.\n"
          "Afsluitcode: 0 gelukt, 1 fout in de gegevens of bestanden, 2 verkeerd gebruik."},
@@ -49,6 +51,7 @@ const std::vector<core::ResourceString>& Messages() {
         {rsCliTaxaListImported, "rsCliTaxaListImported",
          "%1 taxa ingelezen in %2; de vorige lijst is bewaard als %3"},
         {rsCliSamplesWritten, "rsCliSamplesWritten", "%1 monsters geschreven naar %2"},
+        {rsCliSquaresWritten, "rsCliSquaresWritten", "%1 km-hokken geschreven naar %2"},
         {rsCliDatabaseCount, "rsCliDatabaseCount", "%1 databases"},
         {rsCliNothingSelected, "rsCliNothingSelected",
          "Geen enkel locatiebezoek voldoet aan de selectie"},
@@ -124,6 +127,19 @@ const std::vector<core::ResourceString>& Messages() {
          "Gebruik: velmora-cli taxalist import BESTAND.csv|.tsv|.xlsx --region NL|EU\n"
          "Vervangt de geannoteerde taxalijst van Nederland of Europa door de lijst in het\n"
          "bestand, na controle van elke waarde; de vorige lijst wordt bewaard."},
+        {rsCliHelpSquare, "rsCliHelpSquare",
+         "Gebruik: velmora-cli square DATABASE --km X,Y|--hour X,Y [OPTIES]\n"
+         "Schrijft van een km-hok (of het uurhok eromheen) de aantallen taxa, bezoeken en\n"
+         "km-hokken, de taxa en de bezoeken (locatie, datum, ID).\n"
+         "Opties:\n"
+         "  --current-names  --ignore-not-in-list  --ignore-uncertain  --ignore-varieties\n"
+         "  --ignore-empty       monsters zonder sieralgen tellen niet mee\n"
+         "  --period JAAR-JAAR   alleen monsters uit deze jaren"},
+        {rsCliHelpDensity, "rsCliHelpDensity",
+         "Gebruik: velmora-cli density DATABASE [OPTIES] [--out BESTAND]\n"
+         "Schrijft per km-hok X, Y en het aantal taxa (-1: geen monsters), uit de\n"
+         "hokkencoordinatentabel van de database of anders uit de monsters.\n"
+         "Opties als bij square; --out schrijft de regels in een tekstbestand."},
     };
     return block;
 }

@@ -51,6 +51,9 @@ enum Message : int {
     rsCliHelpGis = 1646,
     rsCliHelpDatabases = 1647,
     rsCliHelpTaxaList = 1648,
+    rsCliHelpSquare = 1649,
+    rsCliHelpDensity = 1650,
+    rsCliSquaresWritten = 1651, // %1 km-squares written to %2
 };
 
 // The text of one of session's messages, translated when the interface language has it.

@@ -20,6 +20,8 @@
 #include "recording/locationsampleeditor.h"
 #include "recording/namecorrection.h"
 #include "session/messages.h"
+#include "squares/density.h"
+#include "squares/squareinfo.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -133,6 +135,11 @@ TEST(Cli, UsageErrorsExitWithTwoAndSayWhy) {
          "Wrong number of arguments for taxalist"},
         {{"gis", "Demo"}, "The option --out is required"},
         {{"databases", "Demo"}, "Wrong number of arguments for databases"},
+        {{"square", "Demo"}, "The option --km | --hour is required"},
+        {{"square", "Demo", "--km", "1,2", "--hour", "1,2"},
+         "The option --km | --hour is required"},
+        {{"square", "Demo", "--km", "95;482"}, "Invalid value for --km: 95;482"},
+        {{"density", "Demo", "--period", "1990"}, "Invalid value for --period: 1990"},
     };
     for (const Case& c : cases) {
         const Result r = RunCli(c.args);
@@ -146,8 +153,9 @@ TEST(Cli, EveryCommandHasHelp) {
     DemoFolder folder;
     const Result general = RunCli({"--help"});
     EXPECT_EQ(general.code, cli::kExitOk);
-    for (const char* command : {"databases", "export", "import", "nature-value", "species-list",
-                                "nature-table", "check-names", "gis", "taxalist"}) {
+    for (const char* command :
+         {"databases", "export", "import", "nature-value", "species-list", "nature-table",
+          "check-names", "gis", "taxalist", "square", "density"}) {
         EXPECT_TRUE(general.out.contains(command)) << command;
         const Result r = RunCli({command, "--help"});
         EXPECT_EQ(r.code, cli::kExitOk) << command;
@@ -346,6 +354,60 @@ TEST(Cli, ExportWritesTheFlatTableOfTheExportWindow) {
     const QString xlsx = folder.filePath("cli.xlsx");
     EXPECT_EQ(RunCli({"export", "Demo", "--xlsx", xlsx}).code, cli::kExitOk);
     EXPECT_TRUE(Slurp(xlsx).startsWith("PK"));
+}
+
+// "square" and "density" give what the square window computes from the same records.
+TEST(Cli, SquareAndDensityAreTheSquareWindowsResults) {
+    DemoFolder folder;
+    const Result square = RunCli(
+        {"square", "Demo", "--hour", "95,482", "--ignore-varieties", "--period", "1990-2011"});
+    ASSERT_EQ(square.code, cli::kExitOk) << square.err.toStdString();
+    const Result density = RunCli({"density", "Demo", "--ignore-uncertain"});
+    ASSERT_EQ(density.code, cli::kExitOk) << density.err.toStdString();
+    const QString path = folder.filePath("dichtheid.txt");
+    ASSERT_EQ(RunCli({"density", "Demo", "--ignore-uncertain", "--out", path}).code, cli::kExitOk);
+
+    OpenDemo demo;
+    squares::SquareRecords records;
+    records.Read(demo.store.Locations(), demo.store.Samples());
+    squares::SquareOptions options;
+    options.ignoreVarieties = options.periodOn = true;
+    options.beginYear = 1990;
+    options.endYear = 2011;
+    const std::optional<squares::SquareInfo> info =
+        squares::ComputeSquareInfo(records, squares::SquareKind::Hour, "95", "482", options);
+    ASSERT_TRUE(info.has_value());
+    ASSERT_FALSE(info->pass.species.isEmpty()) << "the demonstration data has this square";
+    QString expected = QString("SQUARE\tTAXA\tSAMPLES\tKMSQUARES\n%1\t%2\t%3\t%4\n\nTAXON\n")
+                           .arg(info->square.code)
+                           .arg(info->pass.species.size())
+                           .arg(info->pass.visits.size())
+                           .arg(info->pass.kmSquares.size());
+    for (const QString& name : info->pass.species)
+        expected += name + '\n';
+    core::Grid visits = info->visits;
+    visits.SetRow(0, {"NR", "LOCATION", "DATE", "ID"});
+    expected += '\n' + GridText(visits);
+    EXPECT_EQ(square.out, expected);
+
+    // The demonstration database names a square-coordinates table: every square of it, -1
+    // where no sample lies.
+    ASSERT_TRUE(demo.store.SquareCoordinates().Active());
+    squares::SquareOptions uncertain;
+    uncertain.ignoreDoubtful = true;
+    const squares::DensityTable table = squares::DensityFromSquareTable(
+        squares::ReadSquareCoordinates(demo.store.SquareCoordinates()),
+        records.Order(squares::SquareKind::Km), uncertain, records.LocationNames());
+    QString rows = "X\tY\tTAXA\n";
+    for (const squares::DensityRow& row : table.rows)
+        rows += row.xText + '\t' + row.yText + '\t' + QString::number(row.taxa) + '\n';
+    EXPECT_EQ(density.out, rows);
+    EXPECT_GT(table.highest, 0);
+
+    // To a file, with CR LF line ends.
+    QByteArray crlf = rows.toLatin1();
+    crlf.replace("\n", "\r\n");
+    EXPECT_EQ(Slurp(path), crlf);
 }
 
 TEST(Cli, CheckNamesListsTheDoubtfulNamesAndNormalisesOnRequest) {
