@@ -106,8 +106,6 @@ int RunProgram(QApplication& app) {
     mainForm->SetNatureValueWindow(nwForm.get());
     auto distributionForm = std::make_unique<TDistributionForm>(session, mainForm.get());
     mainForm->SetDistributionDialog([form = distributionForm.get()] { return form->Run(); });
-    auto squareForm = std::make_unique<TSquareForm>(session, mainForm.get());
-    mainForm->SetSquareDialog([form = squareForm.get()] { return form->Run(); });
     auto prefForm = std::make_unique<TPrefForm>(session, mainForm.get());
     prefForm->SetReloadBiotopes([form = mainForm.get()] { form->LoadBiotopes(); });
     prefForm->SetExpertModeHandler([form = mainForm.get()](bool on) { form->SetExpertMode(on); });
@@ -127,6 +125,8 @@ int RunProgram(QApplication& app) {
         [foto = fotoMapForm.get()](QString& mainFolder, QString& subfolder) {
             return foto->Run(mainFolder, subfolder);
         });
+    auto squareForm = std::make_unique<TSquareForm>(session, mainForm.get());
+    mainForm->SetSquareDialog([form = squareForm.get()] { return form->Run(); });
     auto tableForm =
         std::make_unique<TTableForm>(session.Store(), session.Ecology(), mainForm.get());
     tableForm->SetShowNatureValue([nw = nwForm.get()] { nw->ShowResults(); });
@@ -188,10 +188,10 @@ int RunProgram(QApplication& app) {
     progress.reset();
     columnSelect.reset();
     tableForm.reset();
+    squareForm.reset();
     fotoMapForm.reset();
     locationForm.reset();
     prefForm.reset();
-    squareForm.reset();
     distributionForm.reset();
     nwForm.reset();
     dataForm.reset();
