@@ -8,6 +8,7 @@
 #include "core/prompts.h"
 #include "core/resourcestrings.h"
 #include "core/settings.h"
+#include "core/text/textutils.h"
 #include "maps/messages.h"
 #include "session/session.h"
 #include "squares/messages.h"
@@ -146,6 +147,9 @@ TSquareForm::TSquareForm(session::Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("Informatie per km-hok"));
     setModal(true);
     setSizeGripEnabled(true);
+    // Numbers are written with "." (the main window puts "," in its place for a Dutch interface
+    // when it is shown, after the windows were created).
+    core::SetDecimalSeparator(QLatin1Char('.'));
     m_recordsWatch = std::make_unique<RecordsWatch>(m_session.Store(), m_recordsStale);
     BuildControls();
     m_visits = squares::VisitsGrid({});
