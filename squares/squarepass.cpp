@@ -121,6 +121,15 @@ std::vector<const maps::SampleRow*> OrderBySquare(std::span<const maps::SampleRo
 }
 
 std::size_t FindSquare(SampleOrder samples, SquareKind kind, const QString& code) {
+    // The samples are in code order: the code spelled as asked is found by halving; only a
+    // code in other letter case needs the walk over all of them.
+    const auto first =
+        std::lower_bound(samples.begin(), samples.end(), code,
+                         [kind](const maps::SampleRow* sample, const QString& wanted) {
+                             return SquareCode(*sample, kind).compare(wanted) < 0;
+                         });
+    if (first != samples.end() && SquareCode(**first, kind) == code)
+        return std::size_t(first - samples.begin());
     for (std::size_t i = 0; i < samples.size(); ++i)
         if (SquareCode(*samples[i], kind).compare(code, Qt::CaseInsensitive) == 0)
             return i;

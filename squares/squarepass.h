@@ -76,7 +76,7 @@ std::vector<const maps::SampleRow*> OrderBySquare(std::span<const maps::SampleRo
                                                   SquareKind kind);
 
 // The first sample whose code field equals the code without regard to letter case; the
-// samples' size when there is none.
+// samples' size when there is none. The samples are in the order of OrderBySquare.
 std::size_t FindSquare(SampleOrder samples, SquareKind kind, const QString& code);
 
 // Records the visit of a sample: a new visit unless one of the same location name and date
