@@ -24,6 +24,12 @@ enum Message : int {
     rsSquareTotalKmSquares = 7054,   // "Totaal aantal kilometerhokken : "
     rsSquareTotalHourSquares = 7055, // "Totaal aantal uurhokken : "
     rsSquareVisitSamples = 7056,     // "Aantal" beside the samples of a visit
+    rsSquareSpeciesListName = 7057,  // proposed file name: "Soortenlijst van " + kind + code
+    rsSquareHourLinesName = 7058,    // "Uurhokgegevens van database " + database
+    rsSquareMapName = 7059,          // "Kaartgegevens van database " + database
+    rsSquareTsvFilter = 7063,        // the save dialogs' filter of the text files
+    rsSquareMapFilter = 7064,        // the save dialog's filter of the map
+    rsSquareMapNotInMaps = 7065,     // a map chosen outside the maps folder (%1: the folder)
     // The density map's legend
     rsDensityNumberOf = 7060, // "Aantal", the first line of both headings
     rsDensitySpecies = 7061,  // "soorten"

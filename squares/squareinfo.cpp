@@ -2,6 +2,7 @@
 
 #include "core/grid/gridsort.h"
 #include "core/text/textfile.h"
+#include "squares/messages.h"
 
 namespace velmora::squares {
 
@@ -111,17 +112,16 @@ std::optional<VisitDetails> VisitOf(const SquareRecords& records, int id) {
 }
 
 QString SpeciesListFileName(SquareKind kind, const QString& code) {
-    return QStringLiteral("Soortenlijst van ") +
-           (kind == SquareKind::Km ? QStringLiteral("kmhok") : QStringLiteral("uurhok")) +
-           QLatin1Char(' ') + code;
+    return ResStr(rsSquareSpeciesListName)
+        .arg(kind == SquareKind::Km ? QStringLiteral("kmhok") : QStringLiteral("uurhok"), code);
 }
 
 QString HourSquareLinesFileName(const QString& database) {
-    return QStringLiteral("Uurhokgegevens van database ") + database;
+    return ResStr(rsSquareHourLinesName).arg(database);
 }
 
 QString MapFileName(const QString& database) {
-    return QStringLiteral("Kaartgegevens van database ") + database;
+    return ResStr(rsSquareMapName).arg(database);
 }
 
 void SaveTextLines(const QString& path, const QStringList& lines) {

@@ -146,10 +146,10 @@ void MapPanel::mouseMoveEvent(QMouseEvent* event) {
     // The keyboard follows the pointer over the map (the calibration's keys act on it).
     if (QWidget* top = window(); top && m_focusOnHover)
         top->setFocus();
+    if (m_dragging && !m_fitted && (event->buttons() & Qt::RightButton))
+        SetImagePosition(m_positionAtPress + event->position().toPoint() - m_pressedAt);
+    // The pixel under the pointer where the image now stands.
     emit PointerMoved(event->position().toPoint() - m_position);
-    if (!m_dragging || m_fitted || !(event->buttons() & Qt::RightButton))
-        return;
-    SetImagePosition(m_positionAtPress + event->position().toPoint() - m_pressedAt);
 }
 
 void MapPanel::mouseReleaseEvent(QMouseEvent* event) {

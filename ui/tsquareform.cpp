@@ -166,6 +166,8 @@ TSquareForm::TSquareForm(session::Session& session, QWidget* parent)
         m_saveFolder = QDir::homePath() + QLatin1Char('/');
     }
     resize(1200, 800);
+    // The column of controls and a part of the map stay in view.
+    setMinimumSize(720, 480);
 }
 
 TSquareForm::~TSquareForm() {
@@ -874,7 +876,10 @@ void TSquareForm::TabChange() {
 bool TSquareForm::SquareEditKey(QLineEdit* edit, QKeyEvent* event) {
     // A key while both edits hold three characters computes the square as the edits are
     // before the key.
-    if (!IsNavigationKey(event->key()) && m_kmx->text().size() == 3 && m_kmy->text().size() == 3)
+    // Enter computes it too, whatever the edits hold.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter ||
+        (!IsNavigationKey(event->key()) && m_kmx->text().size() == 3 && m_kmy->text().size() == 3))
         GenereerInfoClick();
     return !DigitEditTakes(edit, event);
 }
@@ -1137,8 +1142,7 @@ void TSquareForm::SaveSpeciesListClick() {
         lines << m_species->item(i)->text();
     const QString path = ChooseFileToWrite(
         QString(), m_saveFolder + squares::SpeciesListFileName(CurrentKind(), m_currentCode),
-        QStringLiteral("Tab Separated File (TSV-bestand) (*.tsv);;All Files (*)"),
-        QStringLiteral(".tsv"));
+        ResStr(squares::rsSquareTsvFilter), QStringLiteral(".tsv"));
     if (path.isEmpty())
         return;
     m_saveFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
@@ -1152,8 +1156,7 @@ void TSquareForm::SaveSpeciesListClick() {
 void TSquareForm::SaveHourSquareLinesClick() {
     const QString path = ChooseFileToWrite(
         QString(), m_saveFolder + squares::HourSquareLinesFileName(m_session.Store().Name()),
-        QStringLiteral("Tab Separated File (TSV-bestand) (*.tsv);;All Files (*)"),
-        QStringLiteral(".tsv"));
+        ResStr(squares::rsSquareTsvFilter), QStringLiteral(".tsv"));
     if (path.isEmpty())
         return;
     m_saveFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
@@ -1167,7 +1170,7 @@ void TSquareForm::SaveHourSquareLinesClick() {
 void TSquareForm::SaveMapClick() {
     const QString path =
         ChooseFileToWrite(QString(), m_saveFolder + squares::MapFileName(m_session.Store().Name()),
-                          QStringLiteral("Kaart (*.bmp)"), QStringLiteral(".bmp"));
+                          ResStr(squares::rsSquareMapFilter), QStringLiteral(".bmp"));
     if (path.isEmpty())
         return;
     m_saveFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
@@ -1191,7 +1194,16 @@ void TSquareForm::SelectOtherMapClick() {
     if (path.isEmpty())
         return;
     const QString fileName = QFileInfo(path).fileName();
-    if (!LoadCalibratedMap(fileName) && m_plain.isNull())
+    // The database keeps the map by its name in the maps folder.
+    if (QFileInfo(path).canonicalPath() != QDir(core::MapsDir()).canonicalPath()) {
+        core::UserPrompts().Message(
+            ResStr(squares::rsSquareMapNotInMaps).arg(QDir::toNativeSeparators(core::MapsDir())),
+            core::MessageKind::Warning);
+        return;
+    }
+    // A map without coordinates is shown but does not become the database's map (as in the
+    // dot-map window, which could not draw on it).
+    if (!LoadCalibratedMap(fileName))
         return;
     m_session.Store().SetMapName(fileName);
     core::Settings& settings = core::CurrentSettings();

@@ -20,6 +20,7 @@
 #include "ui/tsquareform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -103,6 +105,17 @@ struct SquareWindow : ::testing::Test {
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
                           tabs->tabBar()->tabRect(index).center());
     }
+    static void RightDrag(QWidget* panel, QPoint from, QPoint to) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, panel->mapToGlobal(from), Qt::RightButton,
+                          Qt::RightButton, {});
+        QApplication::sendEvent(panel, &press);
+        QMouseEvent move(QEvent::MouseMove, to, panel->mapToGlobal(to), Qt::NoButton,
+                         Qt::RightButton, {});
+        QApplication::sendEvent(panel, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, panel->mapToGlobal(to), Qt::RightButton,
+                            Qt::NoButton, {});
+        QApplication::sendEvent(panel, &release);
+    }
     static void Retype(QLineEdit* edit, const QString& text) {
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -126,6 +139,12 @@ TEST_F(SquareWindow, AClickOnTheMapShowsTheSquareAndItsVisits) {
     ui::MapPanel* panel = form.Panel();
     QTest::mouseMove(panel, {205, 595});
     EXPECT_EQ(Text(form, "MuisKmhok"), "20-30");
+    // Panned with the right button: the same ground stays under the pointer.
+    RightDrag(panel, {205, 595}, {150, 540});
+    EXPECT_EQ(panel->ImagePosition(), QPoint(-55, -55));
+    EXPECT_EQ(Text(form, "MuisKmhok"), "20-30");
+    EXPECT_EQ(core::CurrentSettings().distMapLeft, -55);
+    RightDrag(panel, {150, 540}, {205, 595});
     QTest::mouseMove(panel, {2, 595});
     EXPECT_EQ(Text(form, "MuisKmhok"), "") << "hidden near the edge";
     QTest::mouseClick(panel, Qt::LeftButton, {}, {205, 595});
@@ -229,6 +248,12 @@ TEST_F(SquareWindow, SquareEditsOptionsAndPeriod) {
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_FALSE(form.Busy());
     EXPECT_FALSE(Child<QLabel>(form, "BusyNotice")->isVisible());
+
+    // Enter computes whatever the edits hold: the hour-square around 23, 30.
+    Retype(x, "23");
+    QTest::keyClick(x, Qt::Key_Return);
+    EXPECT_EQ(form.CurrentCode(), "020-030");
+    EXPECT_EQ(x->text(), "20");
 
     // Escape closes the window.
     QTest::keyClick(&form, Qt::Key_Escape);
@@ -336,6 +361,16 @@ TEST_F(SquareWindow, AMapWithoutCoordinatesInItsNameIsRefused) {
     ASSERT_EQ(prompts.shown.size(), 2);
     EXPECT_EQ(prompts.shown.last(), squares::ResStr(squares::rsSquareMapNoCoordinates) + "\n" +
                                         squares::ResStr(squares::rsSquareMapOpenAnother));
+    // A map elsewhere is not taken: the database keeps its maps in the maps folder.
+    QDir().mkpath(folder.filePath("elders"));
+    ASSERT_TRUE(QFile::copy(folder.filePath("Maps/Proef_0_90_120_0_.png"),
+                            folder.filePath("elders/Ander_0_90_120_0_.png")));
+    prompts.texts = {folder.filePath("elders/Ander_0_90_120_0_.png")};
+    prompts.shown.clear();
+    Click(form, "AndereKaart");
+    ASSERT_EQ(prompts.shown.size(), 2);
+    EXPECT_TRUE(prompts.shown.last().contains("Maps")) << prompts.shown.last().toStdString();
+    EXPECT_EQ(store.MapName(), "Proef_0_90_120_0_.png");
     // The image is shown; the former calibration stays.
     EXPECT_EQ(form.PlainMap().size(), QSize(300, 200));
     ASSERT_TRUE(form.Calibration().has_value());
