@@ -589,8 +589,7 @@ int Command::Square(const Arguments& a) {
         return kExitUserError;
     const squares::SquareOptions options = SquareOptionsOf(a);
     squares::SquareRecords records;
-    core::DatabaseStore& store = m_session.Store();
-    records.Read(store.Locations(), store.Samples());
+    records.Read(m_session.Store().Locations(), m_session.Store().Samples());
     // A km-square's code is its numbers with three digits, as the samples carry them.
     const squares::SquareKind kind = km ? squares::SquareKind::Km : squares::SquareKind::Hour;
     const QString x = km ? squares::KmXText(parts[0].trimmed().toInt()) : parts[0].trimmed();
@@ -622,9 +621,8 @@ int Command::Density(const Arguments& a) {
         return kExitUserError;
     const squares::SquareOptions options = SquareOptionsOf(a);
     squares::SquareRecords records;
-    core::DatabaseStore& store = m_session.Store();
-    records.Read(store.Locations(), store.Samples());
-    core::Dataset& coordinates = store.SquareCoordinates();
+    records.Read(m_session.Store().Locations(), m_session.Store().Samples());
+    core::Dataset& coordinates = m_session.Store().SquareCoordinates();
     const squares::DensityTable table =
         coordinates.Active()
             ? squares::DensityFromSquareTable(squares::ReadSquareCoordinates(coordinates),

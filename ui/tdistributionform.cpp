@@ -17,6 +17,7 @@
 #include "ui/dotstylepanel.h"
 #include "ui/formwidgets.h"
 #include "ui/mappanels.h"
+#include "ui/tableswatch.h"
 #include "ui/tboxplotform.h"
 #include "ui/tplotpanelwidget.h"
 #include "ui/tzoomform.h"
@@ -166,23 +167,6 @@ void MapPanel::leaveEvent(QEvent*) {
 // ---------------------------------------------------------------- the window
 
 namespace {
-// Marks the records of the runs stale when the tables change.
-class SourceWatch final : public core::DatabaseListener {
-public:
-    SourceWatch(core::DatabaseStore& store, bool& stale) : m_store(store), m_stale(stale) {
-        m_store.AddListener(this);
-    }
-    ~SourceWatch() override { m_store.RemoveListener(this); }
-    void TablesClosed() override { m_stale = true; }
-    void DatabaseOpened(bool) override { m_stale = true; }
-    void LocationsChanged() override { m_stale = true; }
-    void SamplesChanged() override { m_stale = true; }
-
-private:
-    core::DatabaseStore& m_store;
-    bool& m_stale;
-};
-
 QCheckBox* NamedCheck(const char* name, const char* caption, QWidget* parent) {
     auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -193,7 +177,7 @@ QCheckBox* NamedCheck(const char* name, const char* caption, QWidget* parent) {
 TDistributionForm::TDistributionForm(session::Session& session, QWidget* parent)
     : QDialog(parent), m_session(session), m_store(session.Store()), m_map(m_store),
       m_dotStyles(m_store) {
-    m_sourceListener = std::make_unique<SourceWatch>(m_store, m_sourceStale);
+    m_sourceListener = std::make_unique<TablesWatch>(m_store, m_sourceStale);
     setObjectName(QStringLiteral("DistributionForm"));
     setWindowTitle(QStringLiteral("Stippenkaarten"));
     setSizeGripEnabled(true);

@@ -136,6 +136,10 @@ public:
     // styles) read again before and written after; refused for a database without samples.
     void Stippenkaart1Click();
     void ToonHokInfoClick();
+    // A map window shown over the database (the locations in their "ID" order, the database's
+    // settings read first when asked), the settings written after it, and the main window on
+    // the location chosen there with "Edit Record".
+    void RunMapWindow(const std::function<int()>& window, bool readSettings);
     // "Voeg toe aan Zoeklijst" for a name (as shown).
     void AddToSearchList(const QString& name);
     void ExporteerXLSbestandClick();

@@ -249,26 +249,7 @@ void TMainForm::Stippenkaart1Click() {
                                     ResStr(rsNoDataInDb));
         return;
     }
-    int chosen = 0;
-    const bool ran = RunOverDatabase([this, &chosen] {
-        {
-            const BusyCursor busy;
-            m_store.Locations().SetIndexName(QStringLiteral("ID"));
-            m_store.Locations().First();
-            m_store.ReadDatabaseSettings();
-        }
-        chosen = m_runDistribution();
-    });
-    if (!ran)
-        return;
-    try {
-        m_store.WriteDatabaseSettings();
-    } catch (const core::Error& e) {
-        core::UserPrompts().Message(e.Message(), core::MessageKind::Error);
-    }
-    // "Edit Record": the event of the location chosen there.
-    if (chosen > 0 && m_store.Locations().Locate(QStringLiteral("ID"), chosen))
-        LoadCurrentEvent();
+    RunMapWindow(m_runDistribution, true);
 }
 
 void TMainForm::ToonHokInfoClick() {
@@ -288,18 +269,24 @@ void TMainForm::ToonHokInfoClick() {
                                     core::MessageKind::Information);
         return;
     }
+    RunMapWindow(m_runSquares, false);
+}
+
+void TMainForm::RunMapWindow(const std::function<int()>& window, bool readSettings) {
     int chosen = 0;
-    const bool ran = RunOverDatabase([this, &chosen] {
+    const bool ran = RunOverDatabase([this, &window, readSettings, &chosen] {
         {
             const BusyCursor busy;
             m_store.Locations().SetIndexName(QStringLiteral("ID"));
             m_store.Locations().First();
+            if (readSettings)
+                m_store.ReadDatabaseSettings();
         }
-        chosen = m_runSquares();
+        chosen = window();
     });
     if (!ran)
         return;
-    // The map chosen there is the database's map from now on.
+    // The map and the dot styles chosen there are the database's from now on.
     try {
         m_store.WriteDatabaseSettings();
     } catch (const core::Error& e) {

@@ -14,6 +14,7 @@
 #include "squares/messages.h"
 #include "ui/formwidgets.h"
 #include "ui/mappanels.h"
+#include "ui/tableswatch.h"
 #include "ui/tdistributionform.h"
 
 #include <QButtonGroup>
@@ -48,23 +49,6 @@ using squares::ResStr;
 using squares::SquareKind;
 
 namespace {
-
-// Marks the window's records stale when the tables change.
-class RecordsWatch final : public core::DatabaseListener {
-public:
-    RecordsWatch(core::DatabaseStore& store, bool& stale) : m_store(store), m_stale(stale) {
-        m_store.AddListener(this);
-    }
-    ~RecordsWatch() override { m_store.RemoveListener(this); }
-    void TablesClosed() override { m_stale = true; }
-    void DatabaseOpened(bool) override { m_stale = true; }
-    void LocationsChanged() override { m_stale = true; }
-    void SamplesChanged() override { m_stale = true; }
-
-private:
-    core::DatabaseStore& m_store;
-    bool& m_stale;
-};
 
 QCheckBox* Check(const char* name, const char* caption, QWidget* parent) {
     auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
@@ -150,7 +134,7 @@ TSquareForm::TSquareForm(session::Session& session, QWidget* parent)
     // Numbers are written with "." (the main window puts "," in its place for a Dutch interface
     // when it is shown, after the windows were created).
     core::SetDecimalSeparator(QLatin1Char('.'));
-    m_recordsWatch = std::make_unique<RecordsWatch>(m_session.Store(), m_recordsStale);
+    m_recordsWatch = std::make_unique<TablesWatch>(m_session.Store(), m_recordsStale);
     BuildControls();
     m_visits = squares::VisitsGrid({});
     m_visitsModel->SetGrid(&m_visits);
@@ -1131,6 +1115,20 @@ void TSquareForm::EcoFontClick() {
 
 // ---------------------------------------------------------------- saving and other maps
 
+void TSquareForm::SaveAs(const QString& proposed, const QString& filter, const QString& extension,
+                         const std::function<void(const QString&)>& write) {
+    const QString path = ChooseFileToWrite(QString(), m_saveFolder + proposed, filter, extension);
+    if (path.isEmpty())
+        return;
+    m_saveFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    try {
+        const BusyCursor busy;
+        write(path);
+    } catch (const core::Error& e) {
+        core::UserPrompts().Message(e.Message(), core::MessageKind::Error);
+    }
+}
+
 void TSquareForm::SaveSpeciesListClick() {
     if (m_species->count() == 0) {
         core::UserPrompts().Message(ResStr(squares::rsSquareEmptyListSave),
@@ -1140,51 +1138,25 @@ void TSquareForm::SaveSpeciesListClick() {
     QStringList lines;
     for (int i = 0; i < m_species->count(); ++i)
         lines << m_species->item(i)->text();
-    const QString path = ChooseFileToWrite(
-        QString(), m_saveFolder + squares::SpeciesListFileName(CurrentKind(), m_currentCode),
-        ResStr(squares::rsSquareTsvFilter), QStringLiteral(".tsv"));
-    if (path.isEmpty())
-        return;
-    m_saveFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    try {
-        squares::SaveTextLines(path, lines);
-    } catch (const core::Error& e) {
-        core::UserPrompts().Message(e.Message(), core::MessageKind::Error);
-    }
+    SaveAs(squares::SpeciesListFileName(CurrentKind(), m_currentCode),
+           ResStr(squares::rsSquareTsvFilter), QStringLiteral(".tsv"),
+           [&lines](const QString& path) { squares::SaveTextLines(path, lines); });
 }
 
 void TSquareForm::SaveHourSquareLinesClick() {
-    const QString path = ChooseFileToWrite(
-        QString(), m_saveFolder + squares::HourSquareLinesFileName(m_session.Store().Name()),
-        ResStr(squares::rsSquareTsvFilter), QStringLiteral(".tsv"));
-    if (path.isEmpty())
-        return;
-    m_saveFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    try {
-        squares::SaveTextLines(path, m_hourSquareLines);
-    } catch (const core::Error& e) {
-        core::UserPrompts().Message(e.Message(), core::MessageKind::Error);
-    }
+    SaveAs(squares::HourSquareLinesFileName(m_session.Store().Name()),
+           ResStr(squares::rsSquareTsvFilter), QStringLiteral(".tsv"),
+           [this](const QString& path) { squares::SaveTextLines(path, m_hourSquareLines); });
 }
 
 void TSquareForm::SaveMapClick() {
-    const QString path =
-        ChooseFileToWrite(QString(), m_saveFolder + squares::MapFileName(m_session.Store().Name()),
-                          ResStr(squares::rsSquareMapFilter), QStringLiteral(".bmp"));
-    if (path.isEmpty())
-        return;
-    m_saveFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    // The shown image is written as a BMP file whatever the name's extension.
-    const QString file =
-        QFileInfo(path).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0
-            ? path
-            : path + QStringLiteral(".bmp");
-    try {
-        const BusyCursor busy;
-        core::SaveImage(m_working, file);
-    } catch (const core::Error& e) {
-        core::UserPrompts().Message(e.Message(), core::MessageKind::Error);
-    }
+    SaveAs(squares::MapFileName(m_session.Store().Name()), ResStr(squares::rsSquareMapFilter),
+           QStringLiteral(".bmp"), [this](const QString& path) {
+               // The shown image is written as a BMP file whatever the name's extension.
+               const bool bmp =
+                   QFileInfo(path).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
+               core::SaveImage(m_working, bmp ? path : path + QStringLiteral(".bmp"));
+           });
 }
 
 void TSquareForm::SelectOtherMapClick() {

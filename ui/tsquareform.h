@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QImage>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -125,6 +126,10 @@ private:
     void ShowCountColours();
     void ChooseCountColour(int which);
     void ChooseBlockColour(int which);
+    // A save dialog on the proposed name in the folder of the last save; the chosen file
+    // written, a failure shown as a message.
+    void SaveAs(const QString& proposed, const QString& filter, const QString& extension,
+                const std::function<void(const QString&)>& write);
     void SaveSpeciesListClick();
     void SaveHourSquareLinesClick();
     void SaveMapClick();
