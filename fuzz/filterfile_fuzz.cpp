@@ -19,30 +19,9 @@ namespace maps = velmora::maps;
 
 namespace {
 
-// The quiet prompts, counting the messages the filter shows.
-class CountingPrompts final : public core::Prompts {
-public:
-    int messages = 0;
-    void Message(const QString&, core::MessageKind) override { ++messages; }
-    bool YesNo(const QString&) override { return false; }
-    core::Answer YesNoCancel(const QString&) override { return core::Answer::Cancel; }
-    bool OkAbort(const QString&) override { return false; }
-    std::optional<QString> InputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString ChooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString ChooseFolder(const QString&, const QString&, bool) override { return {}; }
-    std::optional<core::TColor> ChooseColor(core::TColor) override { return std::nullopt; }
-    std::optional<QFont> ChooseFont(const QFont&) override { return std::nullopt; }
-    void SetProgressRange(int, int) override {}
-    void StartProgress() override {}
-    bool StepProgress(int) override { return false; }
-    void FinishProgress() override {}
-};
-
-CountingPrompts& Prompts() {
-    static CountingPrompts prompts;
+// The quiet prompts, whose count of messages tells what the filter showed.
+velmora::fuzz::QuietPrompts& Prompts() {
+    static velmora::fuzz::QuietPrompts& prompts = velmora::fuzz::InstallQuietPrompts();
     return prompts;
 }
 
@@ -75,7 +54,7 @@ std::vector<maps::LocationRow> Locations() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    core::SetUserPrompts(&Prompts());
+    Prompts();
     return 0;
 }
 

@@ -15,11 +15,12 @@
 
 namespace velmora::fuzz {
 
-// Messages are dropped: a file that is refused with a message is an expected outcome and
-// printing every one would drown the fuzzer's own output.
+// Messages are counted, not shown: a file that is refused with a message is an expected
+// outcome and printing every one would drown the fuzzer's own output.
 class QuietPrompts final : public core::Prompts {
 public:
-    void Message(const QString&, core::MessageKind) override {}
+    int messages = 0;
+    void Message(const QString&, core::MessageKind) override { ++messages; }
     bool YesNo(const QString&) override { return false; }
     core::Answer YesNoCancel(const QString&) override { return core::Answer::Cancel; }
     bool OkAbort(const QString&) override { return false; }
@@ -37,9 +38,10 @@ public:
     void FinishProgress() override {}
 };
 
-inline void InstallQuietPrompts() {
+inline QuietPrompts& InstallQuietPrompts() {
     static QuietPrompts prompts;
     core::SetUserPrompts(&prompts);
+    return prompts;
 }
 
 // The scratch folder of this process: below $VELMORA_FUZZ_TMP when set, else /dev/shm (a

@@ -1,6 +1,7 @@
 #include "ui/formwidgets.h"
 
 #include "core/prompts.h"
+#include "maps/messages.h"
 #include "recording/messages.h"
 
 #include <QApplication>
@@ -39,6 +40,31 @@ QString ChooseFileToWrite(const QString& caption, const QString& start, const QS
                                    recording::ResStr(recording::rsReplaceQuestion)))
         return {};
     return path;
+}
+
+QLabel* MakeBusyNotice(QWidget* window) {
+    auto* notice = new QLabel(window);
+    notice->setObjectName(QStringLiteral("BusyNotice"));
+    notice->setFrameShape(QFrame::Panel);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setAutoFillBackground(true);
+    notice->hide();
+    return notice;
+}
+
+void ShowBusyNotice(QLabel* notice, bool busy) {
+    if (!busy) {
+        notice->hide();
+        return;
+    }
+    const QWidget* window = notice->parentWidget();
+    notice->setText(maps::ResStr(maps::rsBusyCalculating));
+    notice->adjustSize();
+    notice->resize(notice->width() + 40, notice->height() + 24);
+    notice->move((window->width() - notice->width()) / 2,
+                 (window->height() - notice->height()) / 2);
+    notice->raise();
+    notice->show();
 }
 
 BusyCursor::BusyCursor() {

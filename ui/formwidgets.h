@@ -21,6 +21,12 @@ QPushButton* NamedButton(const char* objectName, const char* caption, QWidget* p
 QString ChooseFileToWrite(const QString& caption, const QString& start, const QString& filter,
                           const QString& defaultExtension);
 
+// The notice "Bezig met de berekening" of a window's long computations: a framed label over
+// the window, hidden until shown.
+QLabel* MakeBusyNotice(QWidget* window);
+// Shows the notice in the middle of its window, raised over the rest, or hides it.
+void ShowBusyNotice(QLabel* notice, bool busy);
+
 // The wait cursor for as long as it lives.
 struct BusyCursor {
     BusyCursor();

@@ -503,12 +503,7 @@ TDistributionForm::TDistributionForm(session::Session& session, QWidget* parent)
     m_environmentPanel->PhenologyPlot()->FitToPanel();
     charts::SetupPHEGVPlot(m_environmentPanel->PhEcPlot()->Panel());
     MakeEnvironmentRun(m_ownBoxplots);
-    m_busyNotice = new QLabel(this);
-    m_busyNotice->setObjectName(QStringLiteral("BusyNotice"));
-    m_busyNotice->setFrameShape(QFrame::Panel);
-    m_busyNotice->setAlignment(Qt::AlignCenter);
-    m_busyNotice->setAutoFillBackground(true);
-    m_busyNotice->hide();
+    m_busyNotice = MakeBusyNotice(this);
     layout->addLayout(body, 1);
 
     connect(m_openKaart, &QPushButton::clicked, this, [this] { OpenKaartClick(); });
@@ -986,17 +981,7 @@ maps::RunOptions TDistributionForm::CurrentRunOptions() const {
 }
 
 void TDistributionForm::ShowBusy(bool busy) {
-    if (busy) {
-        m_busyNotice->setText(maps::ResStr(maps::rsBusyCalculating));
-        m_busyNotice->adjustSize();
-        m_busyNotice->resize(m_busyNotice->width() + 40, m_busyNotice->height() + 24);
-        m_busyNotice->move((width() - m_busyNotice->width()) / 2,
-                           (height() - m_busyNotice->height()) / 2);
-        m_busyNotice->raise();
-        m_busyNotice->show();
-    } else {
-        m_busyNotice->hide();
-    }
+    ShowBusyNotice(m_busyNotice, busy);
 }
 
 void TDistributionForm::StartRun(maps::RunKind kind, bool redraw) {

@@ -276,13 +276,8 @@ void TSquareForm::BuildControls() {
     controls->addWidget(m_tabs, 1);
 
     // The notice over the window while a computation runs; a click on it ends the wait.
-    m_busyNotice = new QLabel(this);
-    m_busyNotice->setObjectName(QStringLiteral("BusyNotice"));
-    m_busyNotice->setFrameShape(QFrame::Panel);
-    m_busyNotice->setAlignment(Qt::AlignCenter);
-    m_busyNotice->setAutoFillBackground(true);
+    m_busyNotice = MakeBusyNotice(this);
     m_busyNotice->installEventFilter(this);
-    m_busyNotice->hide();
 
     connect(m_panel, &MapPanel::PointerMoved, this, [this](QPoint p) { ImagePointer(p); });
     connect(m_panel, &MapPanel::PointerLeft, this, [this] { m_mouseSquare->clear(); });
@@ -650,17 +645,7 @@ void TSquareForm::LetEventsRun() {
 }
 
 void TSquareForm::ShowBusy(bool busy) {
-    if (busy) {
-        m_busyNotice->setText(maps::ResStr(maps::rsBusyCalculating));
-        m_busyNotice->adjustSize();
-        m_busyNotice->resize(m_busyNotice->width() + 40, m_busyNotice->height() + 24);
-        m_busyNotice->move((width() - m_busyNotice->width()) / 2,
-                           (height() - m_busyNotice->height()) / 2);
-        m_busyNotice->raise();
-        m_busyNotice->show();
-    } else {
-        m_busyNotice->hide();
-    }
+    ShowBusyNotice(m_busyNotice, busy);
 }
 
 void TSquareForm::BusyNoticeClick() {
@@ -868,17 +853,13 @@ bool TSquareForm::SquareEditKey(QLineEdit* edit, QKeyEvent* event) {
     return !DigitEditTakes(edit, event);
 }
 
-bool TSquareForm::YearEditKey(QLineEdit* edit, QKeyEvent* event) {
-    return !DigitEditTakes(edit, event);
-}
-
 bool TSquareForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == m_kmx || watched == m_kmy)
             return SquareEditKey(static_cast<QLineEdit*>(watched), key);
         if (watched == m_beginJaar || watched == m_eindJaar)
-            return YearEditKey(static_cast<QLineEdit*>(watched), key);
+            return !DigitEditTakes(static_cast<QLineEdit*>(watched), key);
     } else if (event->type() == QEvent::MouseButtonPress) {
         if (watched == m_busyNotice) {
             BusyNoticeClick();

@@ -122,7 +122,6 @@ private:
     void ImagePointer(QPoint imagePixel);
     void ImageLeftPress(QPoint imagePixel);
     bool SquareEditKey(QLineEdit* edit, QKeyEvent* event);
-    bool YearEditKey(QLineEdit* edit, QKeyEvent* event);
     void ShowCountColours();
     void ChooseCountColour(int which);
     void ChooseBlockColour(int which);

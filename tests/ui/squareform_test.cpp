@@ -296,6 +296,15 @@ TEST_F(SquareWindow, HourSquaresDrawnInColoursAndNumbersBlendedAndSaved) {
     EXPECT_EQ(form.Overlay().pixel(625, 425) & 0xFFFFFF, 0x0000FFu);
 
     // Numbers: the lines of both hour-squares, saved as text.
+    // The numbers in bold: the number drawing again.
+    Click(form, "Bold");
+    EXPECT_EQ(form.HourSquareLines().size(), 3);
+    Click(form, "Bold");
+    // The colour of the taxa numbers chosen on its sample label, which the count label follows.
+    prompts.colors = {core::TColor(0x00008000)};
+    QTest::mouseClick(Child<QLabel>(form, "TaxaColor"), Qt::LeftButton, {}, {5, 5});
+    EXPECT_EQ(Child<QLabel>(form, "AantalTaxa")->palette().color(QPalette::WindowText),
+              QColor(0, 128, 0));
     Click(form, "GegevensPerUurhok");
     EXPECT_EQ(form.HourSquareLines(),
               QStringList({"Uurhok\tAantal taxa\tAantal monsters\tAantal kmhokken/uurhok",
@@ -414,6 +423,13 @@ TEST_F(SquareWindow, DensityTableClassesColoursAndLegend) {
     EXPECT_EQ(form.Overlay().pixelColor(205, 595), QColor(0, 0, 255));
     Click(form, "BewaarKleuren");
     EXPECT_EQ(core::CurrentSettings().densityClass[1], core::TColor(0x00FF0000));
+    // K3 chosen (green): K2 and K4 halfway to its neighbours, the halves rounded down
+    // (64 - floor(-191 / 2) = 160).
+    prompts.colors = {core::TColor(0x0000FF00)};
+    QTest::mouseClick(Child<QLabel>(form, "K3"), Qt::LeftButton, {}, {5, 5});
+    EXPECT_EQ(form.DensityColours()[3], QColor(0, 255, 0));
+    EXPECT_EQ(form.DensityColours()[2], QColor(0, 128, 128));
+    EXPECT_EQ(form.DensityColours()[4], QColor(64, 160, 0));
 
     // The last bound as a scheme: with Klasse3 and a narrower period the table is rebuilt with
     // a lower highest number.
@@ -486,6 +502,13 @@ TEST(SquareMenu, GuardsAndEditRecord) {
                               tabs->tabBar()->tabRect(1).center());
             auto* grid = window.findChild<QTableView*>("DataGrid");
             ASSERT_EQ(window.Visits().RowCount(), 3);
+            // Sorted on the location and back on the date.
+            QTest::mouseClick(window.findChild<QRadioButton*>("opLocatie"), Qt::LeftButton, {},
+                              {8, 8});
+            EXPECT_EQ(window.Visits().Row(1), QStringList({"1", "Poel", "2020-07-01", "2"}));
+            QTest::mouseClick(window.findChild<QRadioButton*>("opDatum"), Qt::LeftButton, {},
+                              {8, 8});
+            EXPECT_EQ(window.Visits().Row(1), QStringList({"1", "Ven", "2019-06-05", "1"}));
             // The second visit (Poel, 2020) clicked, then "Edit Record".
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                               grid->visualRect(grid->model()->index(1, 1)).center());
