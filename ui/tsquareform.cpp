@@ -310,6 +310,8 @@ QWidget* TSquareForm::BuildVisitsTab() {
     m_visitsModel = new GridModel(this);
     m_visitsView = GridView("DataGrid", m_visitsModel, page);
     layout->addWidget(m_visitsView, 1);
+    // Keeps the count at the top while the grid is hidden (no visits yet).
+    layout->addStretch(0);
     auto* sortRow = new QHBoxLayout;
     m_byLocation = Radio("opLocatie", "op Locatie", page);
     m_byDate = Radio("opDatum", "op Datum", page);
