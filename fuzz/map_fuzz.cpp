@@ -10,7 +10,9 @@
 //   image is a copy of it of the same size;
 // - Calibrated comes with a calibration, the loaded flag and the map name of the file;
 //   anything else leaves the map name alone and the flag clear;
-// - NotRead leaves no picture behind (the map was empty before).
+// - NotRead leaves no picture behind (the map was empty before);
+// - the square window's reading of the same name gives finite scales, and the square under
+//   the middle pixel gets its outline drawn on a copy of the picture without harm.
 
 #include "core/coordinates.h"
 #include "core/databasestore.h"
@@ -18,8 +20,11 @@
 #include "fuzz/fuzz_support.h"
 #include "maps/mapimage.h"
 #include "maps/symbolpainter.h"
+#include "squares/squaredrawing.h"
+#include "squares/squaremap.h"
 
 #include <QGuiApplication>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -88,6 +93,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         VELMORA_FUZZ_CHECK(result == maps::LoadResult::NotCalibrated);
         VELMORA_FUZZ_CHECK(!map.Loaded() && store.MapName() == QStringLiteral("before"));
+    }
+    namespace squares = velmora::squares;
+    if (const auto square = squares::SquareMapCalibration::FromFileName(
+            path.section(QLatin1Char('/'), -1), plain.size())) {
+        VELMORA_FUZZ_CHECK(std::isfinite(square->scaleX) && std::isfinite(square->scaleY));
+        VELMORA_FUZZ_CHECK(square->scaleX != 0 && square->scaleY != 0);
+        const QPointF middle(plain.width() / 2.0, plain.height() / 2.0);
+        if (const auto km = squares::SquareAt(*square, middle)) {
+            QImage copy = plain.convertToFormat(QImage::Format_RGB888);
+            squares::DrawSquareOutline(copy, *square, squares::SquareKind::Km, km->x(), km->y());
+            squares::DrawSquareOutline(copy, *square, squares::SquareKind::Hour, km->x(), km->y());
+            VELMORA_FUZZ_CHECK(copy.size() == plain.size());
+        }
     }
     const QImage view = map.FittedView(QSize(300, 200));
     VELMORA_FUZZ_CHECK(view.width() <= 300 && view.height() <= 200);

@@ -8,7 +8,8 @@
 # Targets: dbf (tables and .mdx index files), ini (settings files), lng (language files),
 # text (text files and the field-name table), sheet (.xlsx and the minimal spreadsheet
 # file), import (data files and column layouts), taxalist (annotated taxa lists to import),
-# map (map pictures and the calibration in their names), dots (dot settings files),
+# map (map pictures and the calibration in their names, as the dot-map and the square
+# window read them), dots (dot settings files),
 # filterfile (the record filter files of the dot-map window), squarecoords (the square
 # coordinates table of the density map);
 # "fuzz_dbf" and "dbf" mean the same.

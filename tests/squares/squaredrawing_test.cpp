@@ -70,6 +70,15 @@ TEST(DrawSquareOutline, KmSquareAroundItsCentreAtLeastFourPixels) {
     EXPECT_EQ(image.pixelColor(105, 125), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(101, 121), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(101, 125), QColor(Qt::white));
+
+    // A map over a sliver of a km (trillions of pixels per km): the square's centre lies on
+    // the map, its half side is held to a billion pixels, so the outline lies far outside.
+    const auto sliver = SquareMapCalibration::FromFileName(
+        "Sliver_0.5_0.5000000001_0.5000000001_0.5_.png", QSize(280, 325));
+    ASSERT_TRUE(sliver.has_value());
+    QImage small = Plain(QSize(280, 325), Qt::white);
+    DrawSquareOutline(small, *sliver, SquareKind::Km, 0, 0);
+    EXPECT_EQ(Count(small, Qt::white), 280 * 325);
 }
 
 TEST(DrawBlockData, ColoursByKmSquareCountAndSkipsEmptyBlocks) {
