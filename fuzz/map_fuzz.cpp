@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     namespace squares = velmora::squares;
     if (const auto square = squares::SquareMapCalibration::FromFileName(
-            path.section(QLatin1Char('/'), -1), plain.size())) {
+            QString::fromStdString(name), plain.size())) {
         VELMORA_FUZZ_CHECK(std::isfinite(square->scaleX) && std::isfinite(square->scaleY));
         VELMORA_FUZZ_CHECK(square->scaleX != 0 && square->scaleY != 0);
         const QPointF middle(plain.width() / 2.0, plain.height() / 2.0);

@@ -40,10 +40,11 @@ void DrawSquareOutline(QImage& image, const SquareMapCalibration& calibration, S
     if (kind == SquareKind::Km) {
         const auto px = calibration.Column(x + 0.5);
         const auto py = calibration.Row(y + 0.5);
-        // At least 4 pixels; at most a billion, so that a map calibrated over a sliver of a
-        // km neither overflows the half side nor the corners.
+        // At least 4 pixels; at most the farthest pixel, so that a map calibrated over a
+        // sliver of a km neither overflows the half side nor the corners.
         const double half = maps::RoundHalfEven(calibration.scaleX / 2);
-        const int h = std::isfinite(half) ? static_cast<int>(std::clamp(half, 4.0, 1e9)) : 4;
+        const int h =
+            std::isfinite(half) ? static_cast<int>(std::clamp(half, 4.0, kFarOffPixels)) : 4;
         if (px && py)
             rect = QRect(QPoint(*px - h, *py - h), QPoint(*px + h, *py + h));
     } else {

@@ -6,16 +6,14 @@
 namespace velmora::squares {
 
 namespace {
-constexpr double kFarOff = 1e9;
-
 std::optional<int> TruncWithin(double value) {
-    if (!std::isfinite(value) || std::fabs(value) > kFarOff)
+    if (!std::isfinite(value) || std::fabs(value) > kFarOffPixels)
         return std::nullopt;
     return static_cast<int>(std::trunc(value));
 }
 
 std::optional<int> RoundWithin(double value) {
-    if (!std::isfinite(value) || std::fabs(value) > kFarOff)
+    if (!std::isfinite(value) || std::fabs(value) > kFarOffPixels)
         return std::nullopt;
     return static_cast<int>(maps::RoundHalfEven(value));
 }

@@ -17,6 +17,10 @@
 
 namespace velmora::squares {
 
+// The farthest pixel column or row a map position may lie at: beyond it a position is off
+// the map for every drawing (and would not fit a pixel coordinate).
+inline constexpr double kFarOffPixels = 1e9;
+
 struct SquareMapCalibration {
     maps::MapEdges edges; // km
     double scaleX = 0;    // pixels per km
@@ -33,7 +37,7 @@ struct SquareMapCalibration {
                                                             QSize imageSize);
 
     // truncate(value * scale + offset + add), the pixel column or row of a map position;
-    // nothing when it lies beyond a billion pixels.
+    // nothing when it lies beyond kFarOffPixels.
     std::optional<int> Column(double x, double add = 0.5) const;
     std::optional<int> Row(double y, double add = 0.5) const;
 };
