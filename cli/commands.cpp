@@ -311,6 +311,7 @@ int Command::Import(const Arguments& a) {
         return kExitUserError;
     import.replace = a.Flag("--replace");
     import.coordinateSystem = system;
+    m_prompts.SetActionsAccepted(a.Flag("--accept-invalid"));
     if (import.MakeDatabase(m_session.Store(), name) != 0)
         return kExitUserError;
     Tell(ResStr(session::rsCliImported).arg(name));
@@ -694,7 +695,10 @@ const std::vector<CommandSpec>& Commands() {
          &Command::Export},
         {"import",
          session::rsCliHelpImport,
-         {{"--layout", true}, {"--replace", false}, {"--coords", true}},
+         {{"--layout", true},
+          {"--replace", false},
+          {"--coords", true},
+          {"--accept-invalid", false}},
          &Command::Import},
         {"nature-value",
          session::rsCliHelpNatureValue,

@@ -22,6 +22,13 @@ bool ConsolePrompts::YesNo(const QString&) {
     return true;
 }
 
+bool ConsolePrompts::ConfirmAction(const QString& text, const QString&) {
+    Write(text);
+    if (!m_actionsAccepted)
+        ++m_errors;
+    return m_actionsAccepted;
+}
+
 core::Answer ConsolePrompts::YesNoCancel(const QString&) {
     return core::Answer::Yes;
 }

@@ -16,6 +16,10 @@ public:
     void Message(const QString& text, core::MessageKind kind) override;
     bool YesNo(const QString& text) override;
     core::Answer YesNoCancel(const QString& text) override;
+    // The text is written; the action is taken only when the command line asked for it
+    // (SetActionsAccepted), otherwise it counts as an error.
+    bool ConfirmAction(const QString& text, const QString& action) override;
+    void SetActionsAccepted(bool accepted) { m_actionsAccepted = accepted; }
     bool OkAbort(const QString& text) override;
     std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                      const QString& initial) override;
@@ -37,6 +41,7 @@ private:
 
     QTextStream& m_err;
     int m_errors = 0;
+    bool m_actionsAccepted = false;
 };
 
 } // namespace velmora::cli

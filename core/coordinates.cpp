@@ -11,6 +11,8 @@ namespace velmora::core {
 
 namespace {
 constexpr double kLargestCoordinate = 1e12;
+// The width of the samples' KXY and UXY fields.
+constexpr qsizetype kSquareCodeWidth = 7;
 
 double ToDouble(const QString& text, const QString& original) {
     bool ok = false;
@@ -133,8 +135,40 @@ SquareCodePair SquareCodes(const QString& coordX, const QString& coordY,
         x /= 1000;
         y /= 1000;
     }
-    return {Pad3(x) + QLatin1Char('-') + Pad3(y),
-            Pad3(x / 5 * 5) + QLatin1Char('-') + Pad3(y / 5 * 5)};
+    SquareCodePair codes{Pad3(x) + QLatin1Char('-') + Pad3(y),
+                         Pad3(x / 5 * 5) + QLatin1Char('-') + Pad3(y / 5 * 5)};
+    if (codes.kxy.size() > kSquareCodeWidth || codes.uxy.size() > kSquareCodeWidth)
+        throw Error(ResStr(rsCoordinateOffGrid).arg(coordX, coordY));
+    return codes;
+}
+
+bool InsideRDGrid(double xKm, double yKm) {
+    return xKm >= 0 && xKm <= 300 && yKm >= 289 && yKm <= 629;
+}
+
+std::optional<std::pair<double, double>>
+KmBasedPosition(const QString& coordX, const QString& coordY, const QString& language) {
+    double x = ParseCoordinate(coordX);
+    double y = ParseCoordinate(coordY);
+    if (FloorToInt(x) == 0)
+        return std::nullopt;
+    if (language == QLatin1String("NL") && y < 60) {
+        const long long code = FloorToInt(x);
+        if (!SheetOf(code))
+            return std::pair{0.0, 0.0};
+        auto [ax, ay] = AtlasToRD(static_cast<int>(code),
+                                  static_cast<int>(std::max<long long>(FloorToInt(y), INT_MIN)));
+        if (FloorToInt(y) == 0) {
+            ax -= 2;
+            ay -= 2;
+        }
+        return std::pair{ax, ay};
+    }
+    if (FloorToInt(x) > 1000) {
+        x /= 1000;
+        y /= 1000;
+    }
+    return std::pair{x, y};
 }
 
 std::pair<double, double> RDToLatLon(double xKm, double yKm) {

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace velmora::core {
@@ -43,9 +44,21 @@ struct SquareCodePair {
 };
 
 // KXY and UXY of a location for a coordinate system and interface language. Throws Error
-// when a text is not a number.
+// when a text is not a number, or when a km-based code would not fit the samples' 7-character
+// field (a place far off the grid): a cut code would name a wrong square.
 SquareCodePair SquareCodes(const QString& coordX, const QString& coordY,
                            const QString& coordinateSystem, const QString& language);
+
+// The extent of the RD grid in km on which the conversion to degrees holds and whose
+// km-squares the samples' codes can name: x 0 to 300, y 289 to 629. Nothing in the
+// Netherlands lies outside it.
+bool InsideRDGrid(double xKm, double yKm);
+
+// The km position a km-based pair of coordinate texts stands for, read as SquareCodes reads
+// it (atlas notation under "NL", metres when x is above 1000), before any rounding to a
+// square; nothing when x is 0 (no coordinates). Throws Error when a text is not a number.
+std::optional<std::pair<double, double>>
+KmBasedPosition(const QString& coordX, const QString& coordY, const QString& language);
 
 // RD (km) to WGS84 latitude and longitude in degrees, by the published polynomial.
 std::pair<double, double> RDToLatLon(double xKm, double yKm);

@@ -536,16 +536,20 @@ void DatabaseStore::PackAndClose(Dataset& table) {
         if (failure.isEmpty())
             failure = CurrentFailureText();
     }
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
+        m_closeFailed = true;
         UserPrompts().Message(ResStr(rsNotSavedOnClose) + QLatin1Char('\n') + failure,
                               MessageKind::Error);
+    }
 }
 
 void DatabaseStore::CloseDatabase() {
+    m_closeFailed = false;
     if (saveProgramSettings) {
         try {
             SaveSettings();
         } catch (const Error& e) {
+            m_closeFailed = true;
             UserPrompts().Message(e.Message(), MessageKind::Error);
         }
     }
@@ -553,6 +557,7 @@ void DatabaseStore::CloseDatabase() {
         try {
             WriteDatabaseSettings();
         } catch (const Error& e) {
+            m_closeFailed = true;
             UserPrompts().Message(e.Message(), MessageKind::Error);
         }
     }
@@ -706,11 +711,27 @@ std::pair<int, int> DatabaseStore::FinishSquareTotals(const std::vector<std::uin
     return totals;
 }
 
-void DatabaseStore::RecomputeSquareCodes() {
-    RecomputeSquareCodes(CurrentSettings().language);
+QStringList DatabaseStore::RecomputeSquareCodes() {
+    return RecomputeSquareCodes(CurrentSettings().language);
 }
 
-void DatabaseStore::RecomputeSquareCodes(const QString& language) {
+namespace {
+// The codes of a location, or those of a location without coordinates when its coordinates
+// give none; unreadable then tells so.
+SquareCodePair CodesOrNone(const QString& x, const QString& y, const QString& system,
+                           const QString& language, bool& unreadable) {
+    unreadable = false;
+    try {
+        return SquareCodes(x, y, system, language);
+    } catch (const Error&) {
+        unreadable = true;
+        return SquareCodes(QString(), QString(), system, language);
+    }
+}
+} // namespace
+
+QStringList DatabaseStore::RecomputeSquareCodes(const QString& language) {
+    QStringList unreadable;
     const BulkChange bulk(*this);
     m_locations.SetIndexName(QStringLiteral("ID"));
     m_locations.DisableControls();
@@ -721,11 +742,18 @@ void DatabaseStore::RecomputeSquareCodes(const QString& language) {
         Field locId = m_locations.FieldByName(QStringLiteral("ID"));
         Field coordX = m_locations.FieldByName(QStringLiteral("COORDX"));
         Field coordY = m_locations.FieldByName(QStringLiteral("COORDY"));
+        Field name = m_locations.FieldByName(QStringLiteral("LOCATIE"));
         for (m_locations.First(); !m_locations.Eof(); m_locations.Next()) {
             if (locId.IsNull())
                 continue;
-            codesById.emplace(locId.AsInteger(), SquareCodes(coordX.AsString(), coordY.AsString(),
-                                                             m_coordinateSystem, language));
+            bool bad = false;
+            codesById.emplace(locId.AsInteger(), CodesOrNone(coordX.AsString(), coordY.AsString(),
+                                                             m_coordinateSystem, language, bad));
+            if (bad)
+                unreadable << QStringLiteral("%1 (ID %2): %3 ; %4")
+                                  .arg(name.AsString())
+                                  .arg(locId.AsInteger())
+                                  .arg(coordX.AsString(), coordY.AsString());
         }
         // Walked in "ID" order, which the rewrite does not change.
         m_samples.SetIndexName(QStringLiteral("ID"));
@@ -756,6 +784,7 @@ void DatabaseStore::RecomputeSquareCodes(const QString& language) {
     MarkSamplesChanged();
     m_locations.EnableControls();
     m_samples.EnableControls();
+    return unreadable;
 }
 
 bool DatabaseStore::SquareCodesUpToDate() {
@@ -771,10 +800,11 @@ bool DatabaseStore::SquareCodesUpToDate(const QString& language) {
         const QVariant id = m_samples.FieldByName(QStringLiteral("ID")).AsVariant();
         if (!m_locations.Locate(QStringLiteral("ID"), id))
             return false;
+        bool unreadable = false;
         const SquareCodePair codes =
-            SquareCodes(m_locations.FieldByName(QStringLiteral("COORDX")).AsString(),
+            CodesOrNone(m_locations.FieldByName(QStringLiteral("COORDX")).AsString(),
                         m_locations.FieldByName(QStringLiteral("COORDY")).AsString(),
-                        m_coordinateSystem, language);
+                        m_coordinateSystem, language, unreadable);
         return codes.kxy == m_samples.FieldByName(QStringLiteral("KXY")).AsString() &&
                codes.uxy == m_samples.FieldByName(QStringLiteral("UXY")).AsString();
     };

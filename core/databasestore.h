@@ -84,6 +84,8 @@ public:
     // Saves the settings (unless saveProgramSettings is off), writes the database settings,
     // packs and closes both tables.
     void CloseDatabase();
+    // True when the last CloseDatabase could not write everything (it told the user why).
+    bool CloseFailed() const { return m_closeFailed; }
     // Off for a command-line run: the program's settings (VLX.ini) belong to the windows,
     // which may be running beside it, so a close leaves them as they are.
     bool saveProgramSettings = true;
@@ -169,8 +171,11 @@ public:
     // Rewrites KXY and UXY of every sample from its location. Samples whose ID matches no
     // location are left unchanged. The coordinates are read by the rules of the interface
     // language given (the atlas notation is read under "NL" only), by default the current one.
-    void RecomputeSquareCodes();
-    void RecomputeSquareCodes(const QString& language);
+    // A location whose coordinates give no square (not a number, or off the grid) does not
+    // stop the pass: its samples get the codes of a location without coordinates, and it is
+    // returned as "LOCATIE (ID n): X ; Y", in ID order, so that the caller can name it.
+    QStringList RecomputeSquareCodes();
+    QStringList RecomputeSquareCodes(const QString& language);
     // True when the stored codes of the first and last sample equal freshly computed ones.
     bool SquareCodesUpToDate();
     bool SquareCodesUpToDate(const QString& language);
@@ -203,6 +208,7 @@ private:
     QString m_squaresTable;
     std::pair<int, int> m_cachedTotals{0, 0};
     int m_bulk = 0;
+    bool m_closeFailed = false;
     bool m_locationsPending = false;
     bool m_samplesPending = false;
 };

@@ -23,6 +23,12 @@ public:
     virtual bool YesNo(const QString& text) = 0;
     // The same question with No as the answer Enter gives: questions that destroy data.
     virtual bool YesNoDefaultNo(const QString& text) { return YesNo(text); }
+    // A question with Cancel (the answer Enter and Escape give) and a button named for the
+    // action: true when the action was chosen.
+    virtual bool ConfirmAction(const QString& text, const QString& action) {
+        Q_UNUSED(action);
+        return YesNoDefaultNo(text);
+    }
     // Yes/No/Cancel question: Answer::Yes, Answer::No or Answer::Cancel.
     virtual Answer YesNoCancel(const QString& text) = 0;
     // OK/Abort question: true for OK.

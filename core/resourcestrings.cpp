@@ -42,6 +42,8 @@ const std::vector<ResourceString>& Messages() {
          "worden bij de volgende keer openen gecontroleerd."},
         {rsInvalidSetting, "rsInvalidSetting",
          "De instelling %1 in %2 kan niet worden gebruikt: '%3'. De standaardwaarde geldt."},
+        {rsCoordinateOffGrid, "rsCoordinateOffGrid",
+         "De coördinaten %1 ; %2 liggen niet in het RD-raster: er is geen km-hok voor"},
         {rsDbfNotOpen, "rsDbfNotOpen", "De tabel is niet geopend"},
         {rsDbfWrongState, "rsDbfWrongState", "%1 kan alleen in de toestand %2"},
         {rsDbfNoField, "rsDbfNoField", "Veld %1 bestaat niet in de tabel"},

@@ -64,8 +64,9 @@ enum Message : int {
     rsFolderMissing = 1017,
     rsFileInUse = 1018,
     rsNotEnoughMemory = 1019,
-    rsNotSavedOnClose = 1020, // followed by the reason
-    rsInvalidSetting = 1021,  // %1: section and key, %2: the file, %3: the value
+    rsNotSavedOnClose = 1020,   // followed by the reason
+    rsInvalidSetting = 1021,    // %1: section and key, %2: the file, %3: the value
+    rsCoordinateOffGrid = 1022, // %1, %2: the coordinate texts
     // Tables and datasets
     rsDbfNotOpen = 1101,    // a table operation on a closed dataset
     rsDbfWrongState = 1102, // %1: the operation, %2: the state it needs

@@ -7,7 +7,9 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace velmora::core {
 
@@ -25,6 +27,8 @@ public:
     std::deque<std::optional<QFont>> fonts;
     int cancelAtStep = -1;   // StepProgress returns true from this position on
     QStringList progressLog; // "range a b", "start", "step n", "finish"
+    // Run when a progress starts, while the operation is under way (a test's click meanwhile).
+    std::function<void()> whileRunning;
 
     void Message(const QString& text, MessageKind) override { shown << text; }
     bool YesNo(const QString& text) override { return Next(text) == Answer::Yes; }
@@ -52,7 +56,11 @@ public:
     void SetProgressRange(int minimum, int maximum) override {
         progressLog << QStringLiteral("range %1 %2").arg(minimum).arg(maximum);
     }
-    void StartProgress() override { progressLog << QStringLiteral("start"); }
+    void StartProgress() override {
+        progressLog << QStringLiteral("start");
+        if (whileRunning)
+            std::exchange(whileRunning, nullptr)();
+    }
     bool StepProgress(int position) override {
         progressLog << QStringLiteral("step %1").arg(position);
         return cancelAtStep >= 0 && position >= cancelAtStep;

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = velmora::fuzz::WriteScratchFile("input.tsv", data, size);
     core::Grid grid;
     try {
-        grid = maps::OpenFilterFile(path, kFieldNames);
+        grid = maps::OpenFilterFile(path);
     } catch (const core::Error& e) {
         VELMORA_FUZZ_CHECK(!e.Reason().isEmpty());
         if (velmora::fuzz::Verbose())
@@ -71,11 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     VELMORA_FUZZ_CHECK(grid.ColCount() == maps::kFilterGridColumns);
     VELMORA_FUZZ_CHECK(grid.RowCount() >= 1 && grid.RowCount() <= maps::kMaxFilterRows + 1);
-    for (int r = 1; r < grid.RowCount(); ++r) {
-        const QString field = grid.Cell(0, r).trimmed();
-        VELMORA_FUZZ_CHECK(field.isEmpty() || maps::ResolveFilterField(field, kFieldNames) >= 0);
-    }
-
     maps::RecordFilter filter;
     const bool compiled = filter.Compile(grid, kFieldNames);
     VELMORA_FUZZ_CHECK(filter.RowCount() <= maps::kMaxFilterRows);
@@ -95,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QString copy = QString::fromStdString(velmora::fuzz::ScratchDir() + "/copy.tsv");
     maps::SaveFilterFile(copy, grid);
-    VELMORA_FUZZ_CHECK(maps::OpenFilterFile(copy, kFieldNames) == grid);
+    VELMORA_FUZZ_CHECK(maps::OpenFilterFile(copy) == grid);
     return 0;
 }

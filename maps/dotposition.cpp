@@ -40,6 +40,18 @@ void SnapToSquare(double& x, double& y, Placement placement) {
     }
 }
 
+// RD in metres: a y above 300000 is read as metres and both are divided by 1000. False when
+// the x is then no metre value (not above 5000): the pair names no place.
+bool MetresToKm(double& x, double& y) {
+    if (y <= 300000)
+        return true;
+    if (x <= 5000)
+        return false;
+    x /= 1000;
+    y /= 1000;
+    return true;
+}
+
 // A block code on a sheet the atlas does not have names no place.
 bool OnAnAtlasSheet(double code) {
     return code >= 100 && code < 6300;
@@ -76,18 +88,11 @@ DotPosition PlaceLocation(const QString& coordX, const QString& coordY,
     if (ReadPosition(coordX, coordY, rules, position, x, y))
         return position;
 
-    bool atlas = false;
-    if (rules.dutchRules) {
-        if (y > 300000) {
-            if (x <= 5000) {
-                position.status = PositionStatus::CoordinateError;
-                return position;
-            }
-            x /= 1000;
-            y /= 1000;
-        }
-        atlas = y <= 55;
+    if (!MetresToKm(x, y)) {
+        position.status = PositionStatus::CoordinateError;
+        return position;
     }
+    const bool atlas = rules.dutchRules && y <= 55;
 
     if (atlas) {
         // Block code and km-square number: the symbol outlines the square or the block.
@@ -121,37 +126,39 @@ DotPosition PlaceForExport(const QString& coordX, const QString& coordY,
     DotPosition position;
     double x = 0;
     double y = 0;
-    if (ReadPosition(coordX, coordY, rules, position, x, y))
+    if (ReadPosition(coordX, coordY, rules, position, x, y)) {
+        if (position.status == PositionStatus::Ok &&
+            (std::fabs(position.x) > 180 || std::fabs(position.y) > 90))
+            position.status = PositionStatus::CoordinateError;
         return position;
+    }
 
-    if (rules.dutchRules) {
-        if (y > 300000) {
-            if (x <= 5000) {
-                position.status = PositionStatus::CoordinateError;
-                return position;
-            }
-            x /= 1000;
-            y /= 1000;
+    if (!MetresToKm(x, y)) {
+        position.status = PositionStatus::CoordinateError;
+        return position;
+    }
+    if (rules.dutchRules && y < 60) {
+        const double code = std::floor(x);
+        if (!OnAnAtlasSheet(code)) {
+            position.status = PositionStatus::CoordinateError;
+            return position;
         }
-        if (y < 60) {
-            const double code = std::floor(x);
-            if (!OnAnAtlasSheet(code)) {
-                position.status = PositionStatus::CoordinateError;
-                return position;
-            }
-            const double number = std::max(std::floor(y), -1e6);
-            const bool wholeBlock = y == 0;
-            std::tie(x, y) = core::AtlasToRD(static_cast<int>(code), static_cast<int>(number));
-            // Number 0 names the point 2 km east and 3 km south of the block's corner; half a
-            // km more makes it the block's centre.
-            if (wholeBlock) {
-                x += 0.5;
-                y += 0.5;
-            }
+        const double number = std::max(std::floor(y), -1e6);
+        const bool wholeBlock = y == 0;
+        std::tie(x, y) = core::AtlasToRD(static_cast<int>(code), static_cast<int>(number));
+        // Number 0 names the point 2 km east and 3 km south of the block's corner; half a
+        // km more makes it the block's centre.
+        if (wholeBlock) {
+            x += 0.5;
+            y += 0.5;
         }
     }
 
     SnapToSquare(x, y, rules.placement);
+    if (!core::InsideRDGrid(x, y)) {
+        position.status = PositionStatus::CoordinateError;
+        return position;
+    }
     position.x = x;
     position.y = y;
     return position;

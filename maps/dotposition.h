@@ -2,12 +2,14 @@
 // Where a location's dot goes: its stored coordinate texts as a map position, exact or moved
 // to the centre of its square, and which symbol it gets.
 //
-// In a km-based database under the Dutch coordinate rules (on while the interface language
-// is "NL"), values above 300000 are metres, a y of at most 55 means atlas-block notation
-// (block code and km-square number, 0 for the whole block), and a position outside the
-// Netherlands (x 14 to 280, y 300 to 620 km) is reported but still drawn. Without the Dutch
-// rules every pair is ordinary km coordinates. In a "LatLon" database x is the longitude and
-// y the latitude in decimal degrees.
+// In a km-based database the pair is RD: a y above 300000 means metres (divided by 1000; an x
+// not above 5000 with it is a coordinate error). That holds under every interface language, as
+// the square codes, the square window and the GIS export read metres in every language. The
+// Dutch coordinate rules, on while the interface language is "NL", add the atlas notation (a y
+// of at most 55 means an atlas block and km-square number, 0 for the whole block) and the
+// report of a position outside the Netherlands (x 14 to 280, y 300 to 620 km), which is drawn
+// all the same. In a "LatLon" database x is the longitude and y the latitude in decimal
+// degrees.
 
 #include <QString>
 
@@ -49,8 +51,8 @@ struct DotPosition {
 };
 
 // The position of a location from its COORDX and COORDY texts (trimmed, "," the decimal
-// separator when the text holds one, "." otherwise). An empty or unreadable text, under the
-// Dutch rules a y above 300000 with an x not above 5000, and atlas notation naming a map
+// separator when the text holds one, "." otherwise). An empty or unreadable text, in a
+// km-based database a y above 300000 with an x not above 5000, and atlas notation naming a map
 // sheet the atlas does not have are coordinate errors.
 DotPosition PlaceLocation(const QString& coordX, const QString& coordY,
                           const PlacementRules& rules);
@@ -59,8 +61,10 @@ DotPosition PlaceLocation(const QString& coordX, const QString& coordY,
 // PlaceLocation, except that under the Dutch rules every y below 60 is atlas notation (the
 // dot map stops at 55), a whole block (number 0) stands for its centre, and the placement
 // moves atlas positions to the centre of their square as it moves every other position.
-// Nothing is checked against the extent of the Netherlands; the status is Ok or
-// CoordinateError and the kind always SlotShape.
+// A km-based position must lie on the RD grid's own extent (core::InsideRDGrid, the extent on
+// which the conversion to degrees holds) and a "LatLon" position within +-180 and
+// +-90 degrees; anything else is a CoordinateError, so no export writes a place that does not
+// exist. The status is Ok or CoordinateError and the kind always SlotShape.
 DotPosition PlaceForExport(const QString& coordX, const QString& coordY,
                            const PlacementRules& rules);
 

@@ -95,7 +95,6 @@ const std::vector<core::ResourceString>& Messages() {
          "Regel %1: het bestand bevat meer rijen dan de %2 die regel 2 aankondigt"},
         {rsFilterFileTooManyCells, "rsFilterFileTooManyCells",
          "Regel %1: meer dan drie cellen in een rij"},
-        {rsFilterFileUnknownField, "rsFilterFileUnknownField", "Regel %1: onbekend veld '%2'"},
         {rsFilterFileBadCharacter, "rsFilterFileBadCharacter",
          "Regel %1 bevat een teken dat in een filterbestand niet thuishoort"},
         {rsSquareTotalsKm, "rsSquareTotalsKm", "%1 uurhokken;  %2 kilometerhokken"},

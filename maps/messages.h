@@ -82,7 +82,6 @@ enum Message : int {
     rsFilterFileLineMissing = 4223, // %2: the rows announced
     rsFilterFileExtraRows = 4224,   // %2: the rows announced
     rsFilterFileTooManyCells = 4225,
-    rsFilterFileUnknownField = 4226, // %2: the field cell
     rsFilterFileBadCharacter = 4227,
     // Frequency classes
     rsSquareTotalsKm = 4301,     // %1: hour-squares, %2: km-squares of the database

@@ -519,7 +519,7 @@ void SaveFilterFile(const QString& path, const core::Grid& grid) {
     core::WriteTextLines(path, lines);
 }
 
-core::Grid OpenFilterFile(const QString& path, const std::vector<core::FieldNameRow>& fieldNames) {
+core::Grid OpenFilterFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         Refuse(file.errorString(), path);
@@ -559,11 +559,6 @@ core::Grid OpenFilterFile(const QString& path, const std::vector<core::FieldName
             cells.removeLast();
         if (cells.size() > kFilterGridColumns)
             Refuse(ResStr(rsFilterFileTooManyCells).arg(lineNo), path);
-        if (r > 0) {
-            const QString field = cells[0].trimmed();
-            if (!field.isEmpty() && ResolveFilterField(field, fieldNames) < 0)
-                Refuse(ResStr(rsFilterFileUnknownField).arg(QString::number(lineNo), field), path);
-        }
         grid.SetRow(r, std::move(cells));
     }
     for (qsizetype i = 2 + count; i < lines.size(); ++i) {

@@ -131,8 +131,9 @@ void SaveFilterFile(const QString& path, const core::Grid& grid);
 // Reads a filter file into a grid of three columns with the row count of line 2 (2 to 21),
 // header row included; each row is split at its tabs (the trailing tab adds no cell). Throws
 // core::Error, naming the line, for a row count that is missing or out of range, missing
-// lines, rows beyond the count, a row of more than three cells, a field name the field-name
-// table does not hold, or a control character; also for an unreadable or oversized file.
-core::Grid OpenFilterFile(const QString& path, const std::vector<core::FieldNameRow>& fieldNames);
+// lines, rows beyond the count, a row of more than three cells, or a control character; also
+// for an unreadable or oversized file. Field names are not checked here but when the filter is
+// run, so a filter with a mistyped field opens and can be mended in the grid.
+core::Grid OpenFilterFile(const QString& path);
 
 } // namespace velmora::maps

@@ -395,8 +395,9 @@ bool DatabaseCatalogue::UpdateSquareCodes() {
         return false;
     bool done = false;
     try {
-        m_store.RecomputeSquareCodes(kSquareCodeLanguage);
+        const QStringList unreadable = m_store.RecomputeSquareCodes(kSquareCodeLanguage);
         done = true;
+        ReportUnreadableLocations(unreadable);
     } catch (...) {
         core::UserPrompts().Message(ResStr(rsSquareCodesNotUpdated) + QLatin1Char('\n') +
                                         core::CurrentFailureText(),
@@ -404,6 +405,17 @@ bool DatabaseCatalogue::UpdateSquareCodes() {
     }
     m_store.CloseDatabase();
     return done;
+}
+
+void ReportUnreadableLocations(const QStringList& locations) {
+    if (locations.isEmpty())
+        return;
+    constexpr qsizetype kNamed = 20;
+    QStringList lines{ResStr(rsSquareCodesUnreadable).arg(locations.size())};
+    lines += locations.mid(0, kNamed);
+    if (locations.size() > kNamed)
+        lines << ResStr(rsImportRowProblemsMore).arg(locations.size() - kNamed);
+    core::UserPrompts().Message(lines.join(QLatin1Char('\n')), core::MessageKind::Warning);
 }
 
 QString DatabaseCatalogue::BackupFolderName(const QString& name, const QDateTime& time) {

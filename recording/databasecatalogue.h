@@ -80,7 +80,8 @@ public:
     // differ from the codes its coordinates give (the database is opened and closed again).
     bool SquareCodesStale();
     // "Update KXY en UXY": opens the current database, rewrites KXY and UXY of every sample
-    // from its location, closes it. Returns true when the codes were rewritten.
+    // from its location, closes it. Returns true when the codes were rewritten. Locations
+    // whose coordinates give no square are named in a message (ReportUnreadableLocations).
     bool UpdateSquareCodes();
 
     // ---- backup
@@ -105,5 +106,9 @@ private:
     core::DatabaseStore& m_store;
     Clock m_clock;
 };
+
+// Tells the user which locations got no square codes from RecomputeSquareCodes (how many,
+// and the first 20 by name, ID and coordinates); nothing when the list is empty.
+void ReportUnreadableLocations(const QStringList& locations);
 
 } // namespace velmora::recording

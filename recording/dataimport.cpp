@@ -12,6 +12,8 @@
 #include "core/text/inifile.h"
 #include "core/text/textfile.h"
 #include "core/text/textutils.h"
+#include "recording/databasecatalogue.h"
+#include "recording/locationsampleeditor.h"
 #include "recording/messages.h"
 
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace velmora::recording {
@@ -84,6 +87,8 @@ void RemoveGridRow(core::Grid& grid, int row) {
     if (row < 0 || row >= grid.RowCount())
         return;
     KeepRows(grid, row, [row](int r) { return r != row; });
+    // The labels shown are the rows the messages name.
+    NumberRows(grid);
 }
 
 void SortDataOnUniqueLocation(core::Grid& grid, const ImportSettings& settings) {
@@ -176,6 +181,20 @@ bool CheckImportSettings(const ImportSettings& settings) {
         return false;
     }
     return true;
+}
+
+QString ImportProblemsText(const std::vector<ImportRowProblem>& problems) {
+    // A file of many bad rows would give a message no screen can show: the first ones are
+    // listed, then how many more there are.
+    constexpr std::size_t kListed = 40;
+    QStringList lines{ResStr(rsImportRowProblems)};
+    for (std::size_t i = 0; i < problems.size() && i < kListed; ++i) {
+        const ImportRowProblem& p = problems[i];
+        lines << ResStr(rsImportRowProblem).arg(p.row, p.field, p.value, p.reason);
+    }
+    if (problems.size() > kListed)
+        lines << ResStr(rsImportRowProblemsMore).arg(problems.size() - kListed);
+    return lines.join(QLatin1Char('\n'));
 }
 
 // ------------------------------------------------------------------ the run
@@ -403,7 +422,100 @@ long long NextLocationId(const dbf::DbfTable& table) {
     return highest + 1;
 }
 
+// The location texts of a row as the import stores them; nothing for a field whose column
+// is not chosen.
+struct ImportedLocation {
+    std::optional<QString> locatie, dag, maand, jaar, coordX, coordY;
+    QString comment;
+    QString unreadDate; // a date text that could not be read (the row then gets 01-01-1900)
+};
+
+ImportedLocation LocationOfRow(const core::Grid& grid, const ImportSettings& settings, int r) {
+    const auto& col = settings.columns;
+    auto cell = [&](int key) -> QString {
+        const int c = col[static_cast<std::size_t>(key)];
+        return c > 0 && c < grid.ColCount() ? grid.Cell(c, r) : QString();
+    };
+    auto chosen = [&](int key) { return col[static_cast<std::size_t>(key)] > 0; };
+    ImportedLocation texts;
+    if (chosen(kImportLocation))
+        texts.locatie = Joined(cell(kImportLocation), col[kImportLocation2], cell(kImportLocation2),
+                               QStringLiteral(" - "));
+    texts.comment = Joined(cell(kImportComment), col[kImportComment2], cell(kImportComment2),
+                           QStringLiteral("; "));
+    if (!settings.textDates) {
+        const QString day = cell(kImportDay);
+        if (day != QStringLiteral("--")) {
+            if (chosen(kImportDay))
+                texts.dag = TwoDigits(day);
+            if (chosen(kImportMonth))
+                texts.maand = TwoDigits(cell(kImportMonth));
+            if (chosen(kImportYear))
+                texts.jaar = TwoDigits(cell(kImportYear));
+        } else {
+            // A missing day: the date as written goes into the comment.
+            texts.comment = cell(kImportComment) + QLatin1Char(' ') + day + QLatin1Char('.') +
+                            cell(kImportMonth) + QLatin1Char('.') + cell(kImportYear);
+            texts.dag = QStringLiteral("01");
+            texts.maand = QStringLiteral("01");
+            texts.jaar = QStringLiteral("1900");
+        }
+    } else {
+        texts.dag = QStringLiteral("01");
+        texts.maand = QStringLiteral("01");
+        texts.jaar = QStringLiteral("1900");
+        const QString text = cell(kImportDateText);
+        try {
+            const core::DashedDate date = core::ParseDashedDate(text);
+            texts.dag = core::LeftPadZeros(QString::number(date.day), 2);
+            texts.maand = core::LeftPadZeros(QString::number(date.month), 2);
+            texts.jaar = QString::number(date.year);
+        } catch (const core::Error&) {
+            texts.unreadDate = text;
+        }
+    }
+    if (chosen(kImportCoordX))
+        texts.coordX = cell(kImportCoordX).left(255);
+    if (chosen(kImportCoordY))
+        texts.coordY = cell(kImportCoordY).left(255);
+    return texts;
+}
+
 } // namespace
+
+std::vector<ImportRowProblem> ImportRowProblems(const core::Grid& grid,
+                                                const ImportSettings& settings,
+                                                const QString& coordinateSystem,
+                                                const QString& language) {
+    std::vector<ImportRowProblem> problems;
+    auto cell = [&](int key, int row) -> QString {
+        const int c = settings.columns[static_cast<std::size_t>(key)];
+        return c > 0 && c < grid.ColCount() ? grid.Cell(c, row) : QString();
+    };
+    for (int r = std::max(settings.startRow, 1); r < grid.RowCount(); ++r) {
+        // Only the first row of a location makes its record.
+        if (r != settings.startRow && !TestSameLocation(grid, r - 1, settings.unique))
+            continue;
+        const QString label = grid.ColCount() > 0 ? grid.Cell(0, r) : QString::number(r);
+        const ImportedLocation texts = LocationOfRow(grid, settings, r);
+        if (!texts.unreadDate.isEmpty())
+            problems.push_back(
+                {r, label, QStringLiteral("DATUM"), texts.unreadDate, ResStr(rsDateError), false});
+        const LocationEntry entry{texts.locatie.value_or(QString()),
+                                  texts.dag.value_or(QString()),
+                                  texts.maand.value_or(QString()),
+                                  texts.jaar.value_or(QString()),
+                                  texts.coordX.value_or(QString()),
+                                  texts.coordY.value_or(QString()),
+                                  cell(kImportPH, r),
+                                  cell(kImportConductivity, r),
+                                  cell(kImportWaterTemp, r)};
+        for (EntryProblem& p : LocationEntryProblems(entry, coordinateSystem, language))
+            problems.push_back({r, label, std::move(p.field), std::move(p.value),
+                                std::move(p.reason), p.question});
+    }
+    return problems;
+}
 
 namespace {
 
@@ -467,56 +579,33 @@ ImportOutcome RunImport(core::Grid& grid, const ImportSettings& settings, const 
     auto writeLocation = [&](int r) {
         locationId = nextId++;
         loc.SetInteger(lf.id, locationId);
-        if (chosen(kImportLocation))
-            loc.Set(lf.locatie, Joined(cell(kImportLocation, r), col[kImportLocation2],
-                                       cell(kImportLocation2, r), QStringLiteral(" - ")));
-        const QString comment = Joined(cell(kImportComment, r), col[kImportComment2],
-                                       cell(kImportComment2, r), QStringLiteral("; "));
-        if (!settings.textDates) {
-            const QString day = cell(kImportDay, r);
-            if (day != QStringLiteral("--")) {
-                if (chosen(kImportDay))
-                    loc.Set(lf.dag, TwoDigits(day));
-                if (chosen(kImportMonth))
-                    loc.Set(lf.maand, TwoDigits(cell(kImportMonth, r)));
-                if (chosen(kImportYear))
-                    loc.Set(lf.jaar, TwoDigits(cell(kImportYear, r)));
-                loc.Set(lf.opm, comment);
-            } else {
-                // A missing day: the date as written goes into the comment.
-                loc.Set(lf.opm, cell(kImportComment, r) + QLatin1Char(' ') + day +
-                                    QLatin1Char('.') + cell(kImportMonth, r) + QLatin1Char('.') +
-                                    cell(kImportYear, r));
-                loc.Set(lf.dag, QStringLiteral("01"));
-                loc.Set(lf.maand, QStringLiteral("01"));
-                loc.Set(lf.jaar, QStringLiteral("1900"));
-            }
-        } else {
-            loc.Set(lf.opm, comment);
-            QString d = QStringLiteral("01"), m = QStringLiteral("01"), y = QStringLiteral("1900");
-            try {
-                const core::DashedDate date = core::ParseDashedDate(cell(kImportDateText, r));
-                d = core::LeftPadZeros(QString::number(date.day), 2);
-                m = core::LeftPadZeros(QString::number(date.month), 2);
-                y = QString::number(date.year);
-            } catch (const core::Error&) {
-            }
-            loc.Set(lf.dag, d);
-            loc.Set(lf.maand, m);
-            loc.Set(lf.jaar, y);
-        }
-        if (chosen(kImportCoordX))
-            loc.Set(lf.coordx, cell(kImportCoordX, r).left(255));
-        if (chosen(kImportCoordY))
-            loc.Set(lf.coordy, cell(kImportCoordY, r).left(255));
+        const ImportedLocation texts = LocationOfRow(grid, settings, r);
+        if (texts.locatie)
+            loc.Set(lf.locatie, *texts.locatie);
+        loc.Set(lf.opm, texts.comment);
+        for (const auto& [field, text] : {std::pair{lf.dag, texts.dag},
+                                          {lf.maand, texts.maand},
+                                          {lf.jaar, texts.jaar},
+                                          {lf.coordx, texts.coordX},
+                                          {lf.coordy, texts.coordY}})
+            if (text)
+                loc.Set(field, *text);
         for (const auto& [key, field] : lf.plain)
             if (chosen(key))
                 loc.Set(field, cell(key, r));
         const QString x = loc.Stored(lf.coordx);
         const QString y = loc.Stored(lf.coordy);
-        codes = !x.trimmed().isEmpty() && !y.trimmed().isEmpty()
-                    ? core::SquareCodes(x, y, coordinateSystem, language)
-                    : core::SquareCodePair{};
+        try {
+            codes = !x.trimmed().isEmpty() && !y.trimmed().isEmpty()
+                        ? core::SquareCodes(x, y, coordinateSystem, language)
+                        : core::SquareCodePair{};
+        } catch (const core::Error&) {
+            // Stored as typed when the user chose so: the samples then get the codes of a
+            // location without coordinates, never a cut or made-up square.
+            if (!settings.acceptInvalid)
+                throw;
+            codes = {};
+        }
         datum = loc.Stored(lf.jaar) + QLatin1Char('-') + loc.Stored(lf.maand) + QLatin1Char('-') +
                 loc.Stored(lf.dag);
         loc.Commit();
@@ -725,7 +814,7 @@ ImportSettings DataImport::Settings() const {
 
 int DataImport::MakeDatabase(core::DatabaseStore& store, const QString& name,
                              const std::function<void()>& running) {
-    const ImportSettings settings = Settings();
+    ImportSettings settings = Settings();
     // A file without data rows (empty, or a header only) would leave a replaced database
     // empty: refused before the question, whatever the choices.
     if (settings.startRow >= 1 && settings.startRow >= m_grid.RowCount()) {
@@ -735,14 +824,9 @@ int DataImport::MakeDatabase(core::DatabaseStore& store, const QString& name,
     }
     if (!CheckImportSettings(settings))
         return -1;
-    if (running)
-        running();
     SortOnUniqueLocation(m_grid, settings.startRow, settings.unique);
     // The row numbers shown are those the messages name.
     NumberRows(m_grid);
-    // The run holds the table files itself.
-    if (store.IsOpen())
-        store.CloseDatabase();
 
     // The database's coordinate system, or the one the replacing import gives it.
     const QString iniPath = core::DatabaseStore::DatabaseFile(name, QStringLiteral(".ini"));
@@ -750,6 +834,22 @@ int DataImport::MakeDatabase(core::DatabaseStore& store, const QString& name,
     QString system = ini.Value(QStringLiteral("Coordinates"), QStringLiteral("System"));
     if (settings.replace)
         system = settings.coordinateSystem == kLatLonChoice ? core::kLatLon : core::kKmBased;
+
+    // The rows the main window would not store, every one shown before anything is written.
+    const std::vector<ImportRowProblem> problems =
+        ImportRowProblems(m_grid, settings, system, core::CurrentSettings().language);
+    if (!problems.empty()) {
+        // Cancel shows the first of those rows, as a failed row is shown.
+        if (!core::UserPrompts().ConfirmAction(ImportProblemsText(problems),
+                                               ResStr(rsImportAnyway)))
+            return problems.front().gridRow;
+        settings.acceptInvalid = true;
+    }
+    if (running)
+        running();
+    // The run holds the table files itself.
+    if (store.IsOpen())
+        store.CloseDatabase();
 
     core::Prompts& prompts = core::UserPrompts();
     ImportOutcome outcome;
@@ -801,7 +901,7 @@ int DataImport::MakeDatabase(core::DatabaseStore& store, const QString& name,
     // closed again for whoever opens it next.
     if (store.OpenDatabase(name)) {
         try {
-            store.RecomputeSquareCodes();
+            ReportUnreadableLocations(store.RecomputeSquareCodes());
         } catch (const core::Error& e) {
             prompts.Message(ResStr(rsSquareCodesNotUpdated) + QLatin1Char('\n') + e.Message(),
                             core::MessageKind::Warning);

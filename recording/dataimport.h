@@ -21,6 +21,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace velmora::core {
 class DatabaseStore;
@@ -40,7 +41,33 @@ struct ImportSettings {
     bool textDates = false;
     bool replace = false;
     QString coordinateSystem; // kAmersfoort, kLatLonChoice or empty (none chosen)
+    // Rows that break the entry rules are stored as typed (the user was shown every one and
+    // chose so); a location whose square codes cannot be made gets those of a location
+    // without coordinates.
+    bool acceptInvalid = false;
 };
+
+// A row that breaks the main window's entry rules: the row as labelled in the grid, the
+// field, its text and the reason.
+struct ImportRowProblem {
+    int gridRow = 0;
+    QString row;
+    QString field;
+    QString value;
+    QString reason;
+    bool question = false; // a value the main window accepts after a question
+};
+
+// The main window's entry rules (see LocationEntryProblems) over the location of every row
+// that starts one, from settings.startRow on, for the coordinate system the database will
+// have; an unreadable text date too.
+std::vector<ImportRowProblem> ImportRowProblems(const core::Grid& grid,
+                                                const ImportSettings& settings,
+                                                const QString& coordinateSystem,
+                                                const QString& language);
+// The problems as one message: a heading, a line per problem (the first 40, then how many
+// more).
+QString ImportProblemsText(const std::vector<ImportRowProblem>& problems);
 
 // The key of a row: its cells in the unique-location columns (those above 0), in order,
 // joined without separator.
@@ -136,8 +163,11 @@ public:
     // "Maak database": the checks, the sort and the run into the store's current database
     // (closed while the window is open); when replacing, the coordinate system is written into
     // the database's settings. After a complete import the store opens the database,
-    // recomputes the square codes of its samples and closes it again. Returns 0 when the import was
-    // complete, the failing grid row when a row failed, -1 when it did not run or was cancelled.
+    // recomputes the square codes of its samples and closes it again. Before anything is
+    // written, the rows that break the main window's entry rules are listed (ImportRowProblems)
+    // with Cancel and "Import anyway"; Cancel returns the first such row. Returns 0 when the
+    // import was complete, the failing grid row when a row failed or was refused, -1 when it
+    // did not run or was cancelled.
     // `running` is called once the checks have passed and the question was answered Yes,
     // before anything is written.
     int MakeDatabase(core::DatabaseStore& store, const QString& name,

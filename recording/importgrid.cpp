@@ -45,6 +45,26 @@ template <class F> void ForEachLine(const QString& text, F&& f) {
     }
 }
 
+// A field the export wrote quoted (it began with a quote): the quotes around it go and its
+// doubled quotes become one, as spreadsheet programs read it. Anything else stands as it is.
+QString FieldText(QStringView field) {
+    if (field.size() < 2 || field.front() != u'"' || field.back() != u'"')
+        return field.toString();
+    QString text;
+    text.reserve(field.size() - 2);
+    const QStringView inner = field.sliced(1, field.size() - 2);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner[i] == u'"') {
+            // A lone quote inside is no quoted field after all.
+            if (i + 1 >= inner.size() || inner[i + 1] != u'"')
+                return field.toString();
+            ++i;
+        }
+        text += inner[i];
+    }
+    return text;
+}
+
 void CheckCells(qint64 cols, qint64 rows, const ImportLimits& limits) {
     if (cols - 1 > limits.maxColumns)
         throw core::Error(ResStr(rsImportTooManyColumns).arg(cols - 1).arg(limits.maxColumns));
@@ -101,7 +121,7 @@ core::Grid CopyToGrid(const QString& text, const ImportLimits& limits,
         cells.reserve(static_cast<qsizetype>(cols));
         cells.append(QString());
         for (QStringView field : TrimLine(line).split(u'\t'))
-            cells.append(field.toString());
+            cells.append(FieldText(field));
         grid.SetRow(row, std::move(cells));
         if (progress && (row & 0x3fff) == 0 && progress(static_cast<int>(100 * end / total)))
             throw ImportCancelled{};

@@ -42,7 +42,10 @@ QString DecodeTSVBytes(QByteArray bytes);
 // The grid of a tab-separated text. Lines end with CR LF, LF or CR; empty lines are left
 // out. Spaces and control characters other than the tab are trimmed from both ends of a line
 // (a line that begins with empty fields keeps them, so every value stays in its column);
-// the line is then cut at every tab. The grid gets one column more than the longest line has
+// the line is then cut at every tab. A field that begins and ends with a quote, with every
+// quote inside doubled, is a quoted field as the export writes it (and spreadsheet programs
+// read it): the outer quotes go and each doubled quote becomes one. The grid gets one column
+// more than the longest line has
 // fields (at least 3) and one row more than there are lines; row 0 and column 0 are
 // numbered. Throws core::Error beyond the limits, ImportCancelled when progress says so.
 core::Grid CopyToGrid(const QString& text, const ImportLimits& limits = {},

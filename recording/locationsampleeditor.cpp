@@ -12,6 +12,7 @@
 #include "recording/messages.h"
 
 #include <QDate>
+#include <tuple>
 #include <utility>
 
 namespace velmora::recording {
@@ -70,6 +71,63 @@ QString DecimalCommaRepair(const QString& text) {
     if (dot >= 0)
         out[dot] = QLatin1Char(',');
     return out;
+}
+
+std::vector<EntryProblem> LocationEntryProblems(const LocationEntry& entry,
+                                                const QString& coordinateSystem,
+                                                const QString& language) {
+    std::vector<EntryProblem> problems;
+    auto add = [&](const char* field, const QString& value, const QString& reason,
+                   bool question = false) {
+        problems.push_back({QString::fromLatin1(field), value, reason, question});
+    };
+    if (entry.locatie.trimmed().isEmpty())
+        add("LOCATIE", entry.locatie, ResStr(rsLocationNameRequired));
+    if (entry.jaar.trimmed().isEmpty())
+        add("JAAR", entry.jaar, ResStr(rsValidDateRequired));
+    else if (!IsStorableDate(entry.dag, entry.maand, entry.jaar))
+        add("DAG", entry.dag + QLatin1Char('-') + entry.maand + QLatin1Char('-') + entry.jaar,
+            ResStr(rsDateError));
+    const bool latLon = coordinateSystem == core::kLatLon;
+    bool readable = true;
+    const std::tuple<const char*, const QString&, Message> coordinates[] = {
+        {"COORDX", entry.coordX, latLon ? rsLongitudeLabel : rsCoordLabelX},
+        {"COORDY", entry.coordY, latLon ? rsLatitudeLabel : rsCoordLabelY}};
+    for (const auto& [field, value, caption] : coordinates) {
+        try {
+            core::ParseCoordinate(value);
+        } catch (const core::Error&) {
+            readable = false;
+            add(field, value, ResStr(rsCoordinateInvalid).arg(ResStr(caption), value));
+        }
+    }
+    if (readable && coordinateSystem == core::kKmBased) {
+        const std::optional<std::pair<double, double>> position =
+            core::KmBasedPosition(entry.coordX, entry.coordY, language);
+        if (position && !core::InsideRDGrid(position->first, position->second))
+            add("COORDX", entry.coordX + QStringLiteral(" ; ") + entry.coordY,
+                ResStr(rsCoordinateQuestion).arg(entry.coordX, entry.coordY), true);
+    }
+    const std::tuple<const char*, const QString&, QString> numbers[] = {
+        {"PH", entry.ph, QStringLiteral("pH")},
+        {"GELEIDING", entry.geleiding, ResStr(rsFieldConductivity)},
+        {"WATERTEMP", entry.waterTemp, ResStr(rsFieldWaterTemp)}};
+    for (const auto& [field, value, caption] : numbers) {
+        if (value.trimmed().isEmpty())
+            continue;
+        try {
+            core::ParseNumber(value);
+        } catch (const core::Error&) {
+            add(field, value, ResStr(rsNumberFieldInvalid).arg(caption, value));
+        }
+    }
+    if (!entry.jaar.trimmed().isEmpty()) {
+        const int nextYear = QDate::currentDate().year() + 1;
+        const int y = entry.jaar.trimmed().toInt();
+        if (y < 1800 || y > nextYear)
+            add("JAAR", entry.jaar, ResStr(rsYearQuestion).arg(entry.jaar).arg(nextYear), true);
+    }
+    return problems;
 }
 
 namespace {
@@ -175,50 +233,32 @@ void LocationSampleEditor::CheckLocationBeforePost() {
     auto text = [&](const char* field) {
         return loc.FieldByName(QString::fromLatin1(field)).AsString();
     };
-    if (text("LOCATIE").trimmed().isEmpty())
-        Refuse(ResStr(rsLocationNameRequired));
-    const QString year = text("JAAR");
-    if (year.trimmed().isEmpty())
-        Refuse(ResStr(rsValidDateRequired));
     // A one-digit day or month is stored with its leading zero, also when the post comes
     // before the field is left: dates sort as text.
-    for (const char* field : {"DAG", "MAAND"}) {
-        const QString padded = PadDayOrMonth(text(field));
-        if (padded != text(field))
-            loc.FieldByName(QString::fromLatin1(field)).SetAsString(padded);
-    }
-    if (!IsStorableDate(text("DAG"), text("MAAND"), year))
-        Refuse(ResStr(rsDateError), core::MessageKind::Warning);
-    const bool latLon = m_store.CoordinateSystem() == core::kLatLon;
-    const std::pair<const char*, Message> coordinates[] = {
-        {"COORDX", latLon ? rsLongitudeLabel : rsCoordLabelX},
-        {"COORDY", latLon ? rsLatitudeLabel : rsCoordLabelY}};
-    for (const auto& [field, caption] : coordinates) {
-        try {
-            core::ParseCoordinate(text(field));
-        } catch (const core::Error&) {
-            Refuse(ResStr(rsCoordinateInvalid).arg(ResStr(caption), text(field)),
-                   core::MessageKind::Warning);
+    if (!text("LOCATIE").trimmed().isEmpty() && !text("JAAR").trimmed().isEmpty()) {
+        for (const char* field : {"DAG", "MAAND"}) {
+            const QString padded = PadDayOrMonth(text(field));
+            if (padded != text(field))
+                loc.FieldByName(QString::fromLatin1(field)).SetAsString(padded);
         }
     }
-    const std::pair<const char*, QString> numbers[] = {{"PH", QStringLiteral("pH")},
-                                                       {"GELEIDING", ResStr(rsFieldConductivity)},
-                                                       {"WATERTEMP", ResStr(rsFieldWaterTemp)}};
-    for (const auto& [field, caption] : numbers) {
-        const QString value = text(field);
-        if (value.trimmed().isEmpty())
+    const LocationEntry entry{text("LOCATIE"), text("DAG"),       text("MAAND"),
+                              text("JAAR"),    text("COORDX"),    text("COORDY"),
+                              text("PH"),      text("GELEIDING"), text("WATERTEMP")};
+    const std::vector<EntryProblem> problems =
+        LocationEntryProblems(entry, m_store.CoordinateSystem(), core::CurrentSettings().language);
+    // The first refusal is told; the questions are asked only of a location without one.
+    for (const EntryProblem& problem : problems) {
+        if (problem.question)
             continue;
-        try {
-            core::ParseNumber(value);
-        } catch (const core::Error&) {
-            Refuse(ResStr(rsNumberFieldInvalid).arg(caption, value), core::MessageKind::Warning);
-        }
+        const bool plain =
+            problem.field == QLatin1String("LOCATIE") || problem.field == QLatin1String("JAAR");
+        Refuse(problem.reason, plain ? core::MessageKind::Information : core::MessageKind::Warning);
     }
-    const int nextYear = QDate::currentDate().year() + 1;
-    const int y = year.trimmed().toInt();
-    if ((y < 1800 || y > nextYear) &&
-        !core::UserPrompts().YesNo(ResStr(rsYearQuestion).arg(year).arg(nextYear)))
-        throw core::Refusal{};
+    for (const EntryProblem& problem : problems) {
+        if (!core::UserPrompts().YesNo(problem.reason))
+            throw core::Refusal{};
+    }
 }
 
 void LocationSampleEditor::CheckSampleBeforePost() {

@@ -39,6 +39,30 @@ bool IsStorableDate(const QString& day, const QString& month, const QString& yea
 // The first "." of a coordinate text replaced by "," (the Dutch decimal comma).
 QString DecimalCommaRepair(const QString& text);
 
+// The texts of a location that the entry rules look at, as they would be stored.
+struct LocationEntry {
+    QString locatie, dag, maand, jaar, coordX, coordY, ph, geleiding, waterTemp;
+};
+
+// One way in which a location breaks the entry rules: the field (as the table names it), its
+// text and the reason in the user's words. A question is a value that is allowed after the
+// user confirms it (a year outside 1800 … next year, coordinates off the RD grid); the other
+// problems are refused.
+struct EntryProblem {
+    QString field;
+    QString value;
+    QString reason;
+    bool question = false;
+};
+
+// The entry rules of a location, in the order the main window checks them: a name, a year, a
+// date that exists, readable coordinates (km-based: on the RD grid, else a question), numbers
+// (or nothing) in pH, conductivity and water temperature, a year outside 1800 … next year a
+// question. The same rules for a post and for every row of an import.
+std::vector<EntryProblem> LocationEntryProblems(const LocationEntry& entry,
+                                                const QString& coordinateSystem,
+                                                const QString& language);
+
 // The editor subscribes to the store's two tables for as long as it lives, so that every
 // post and delete, from a window or not, passes the rules:
 // - a location is stored only with a name, a year, a date that exists, readable coordinates

@@ -147,6 +147,17 @@ const std::vector<core::ResourceString>& Messages() {
         {rsGisLibraryFailed, "rsGisLibraryFailed", "De GIS-bibliotheek (GDAL) meldt: %1"},
         {rsImportNoRows, "rsImportNoRows",
          "Er zijn geen gegevens om in te lezen vanaf rij %1; de database is niet veranderd"},
+        {rsCoordinateQuestion, "rsCoordinateQuestion",
+         "De coördinaten %1 ; %2 liggen buiten Nederland. Klopt deze coördinaat?"},
+        {rsImportRowProblems, "rsImportRowProblems",
+         "Deze rijen voldoen niet aan de regels van het hoofdvenster, dat ze pas na een "
+         "correctie laat bewaren. Er is nog niets ingelezen."},
+        {rsImportRowProblem, "rsImportRowProblem", "Rij %1, %2 '%3': %4"},
+        {rsImportAnyway, "rsImportAnyway", "Toch inlezen"},
+        {rsImportRowProblemsMore, "rsImportRowProblemsMore", "... en nog %1 problemen"},
+        {rsSquareCodesUnreadable, "rsSquareCodesUnreadable",
+         "Van %1 locaties is uit de coördinaten geen km-hok te maken; hun monsters hebben de "
+         "hokcodes van een locatie zonder coördinaten gekregen (zoek ze op met Locaties):"},
     };
     return block;
 }

@@ -110,6 +110,13 @@ enum Message : int {
     rsGisLibraryFailed = 2581, // %1: what the GIS library reports
     // An import without data rows
     rsImportNoRows = 2582, // %1: the start row
+    // Entry rules of a location, also for every row of an import
+    rsCoordinateQuestion = 2583,    // %1, %2: the coordinate texts
+    rsImportRowProblems = 2584,     // followed by the problem lines
+    rsImportRowProblem = 2585,      // %1: the row, %2: the field, %3: the value, %4: the reason
+    rsImportAnyway = 2586,          // the button that imports the rows all the same
+    rsImportRowProblemsMore = 2587, // %1: how many more problems
+    rsSquareCodesUnreadable = 2588, // %1: how many locations; then one line per location
 };
 
 // The text of one of recording's messages, translated when the interface language has it.

@@ -68,13 +68,16 @@ const std::vector<core::ResourceString>& Messages() {
          "  --taxon-info     met de gegevens van de taxalijst per monster"},
         {rsCliHelpImport, "rsCliHelpImport",
          "Gebruik: velmora-cli import DATABASE BESTAND --layout INDELING.vlf [--replace]\n"
-         "         [--coords km|latlon]\n"
+         "         [--coords km|latlon] [--accept-invalid]\n"
          "Leest een tekstbestand met tabs of een Excel-bestand in met een opgeslagen\n"
          "kolomindeling, met dezelfde controles als het venster Importeren.\n"
          "  --layout BESTAND    de kolomindeling (.vlf)\n"
          "  --replace           de database vervangen in plaats van aanvullen\n"
          "  --coords km|latlon  bij --replace verplicht: het coördinatenstelsel van de\n"
          "                      vervangende gegevens (km: RD in km of m, of atlasblokken)\n"
+         "  --accept-invalid    ook rijen die het hoofdvenster weigert (een datum die niet\n"
+         "                      bestaat, een pH die geen getal is) zoals ze staan opslaan;\n"
+         "                      zonder deze optie worden ze gemeld en wordt niets ingelezen\n"
          "De kolomindeling is een bestand dat het venster Importeren bewaart met\n"
          "\"Bewaar kolomindeling\"."},
         {rsCliHelpNatureValue, "rsCliHelpNatureValue",

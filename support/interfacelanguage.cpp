@@ -51,7 +51,11 @@ bool LoadCommandLineLanguage() {
 
 bool SwitchLanguage(const QString& code) {
     core::CurrentSettings().language = code;
-    return LoadWhenPresent(code, 200);
+    if (LoadWhenPresent(code, 200))
+        return true;
+    if (code.compare(QLatin1String("NL"), Qt::CaseInsensitive) == 0)
+        Localizer().Unload();
+    return false;
 }
 
 } // namespace velmora::support

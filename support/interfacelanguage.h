@@ -26,8 +26,10 @@ bool LoadCommandLineLanguage();
 
 // The "EN" and "NL" buttons: the stored language becomes the code at once; when its file
 // exists, automatic translation is switched on, the file is loaded (the open windows follow)
-// and the program pauses 200 ms. Without a file nothing else changes: the new language then
-// shows from the next start. Returns whether a file was loaded.
+// and the program pauses 200 ms. "NL" without a file of its own means the program's own
+// (Dutch) texts: the loaded file is dropped and every window shows its own texts again at
+// once. Another code without a file changes nothing else: it shows from the next start.
+// Returns whether a file was loaded.
 bool SwitchLanguage(const QString& code);
 
 } // namespace velmora::support

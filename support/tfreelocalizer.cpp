@@ -63,6 +63,16 @@ void TFreeLocalizer::SetAutoTranslate(bool on) {
         m_host->AutoTranslateChanged(on);
 }
 
+void TFreeLocalizer::Unload() {
+    m_sections.clear();
+    m_stringer.Clear();
+    m_stringer.SetActive(false);
+    m_languageFile.clear();
+    SetAutoTranslate(false);
+    if (m_host)
+        m_host->RestoreBuiltInTexts();
+}
+
 void TFreeLocalizer::SetFormHost(FormHost* host) {
     if (m_host && m_autoTranslate)
         m_host->AutoTranslateChanged(false);

@@ -78,6 +78,8 @@ public:
     virtual void AutoTranslateChanged(bool on) = 0;
     // Translates every window that exists now.
     virtual void TranslateAllForms() = 0;
+    // Puts the program's own texts back into every window that exists now.
+    virtual void RestoreBuiltInTexts() {}
 };
 
 class TFreeLocalizer {
@@ -108,6 +110,10 @@ public:
     void LoadLanguageFile(const QString& name);
     // The last file that loaded completely; empty before.
     const QString& LanguageFile() const { return m_languageFile; }
+    // Back to the program's own texts at once: the form sections and the message table of the
+    // loaded file are dropped, automatic translation is switched off and the open windows get
+    // their own texts back. Never throws.
+    void Unload();
 
     // Applies the sections of the window's ancestor classes, then its own.
     void TranslateForm(FormAccess& form);

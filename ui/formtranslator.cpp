@@ -38,6 +38,8 @@ namespace {
 
 // Marks a window that has had its translation, so that its first show leaves it alone.
 constexpr char kTranslated[] = "velmoraTranslated";
+// The program's own texts of a window (or frame) that a language file replaced, by path.
+constexpr char kBuiltInTexts[] = "velmoraBuiltInTexts";
 
 bool IsProgramClass(const QMetaObject* meta) {
     return meta && qstrncmp(meta->className(), "velmora::", 9) == 0;
@@ -515,6 +517,8 @@ public:
             qApp->removeEventFilter(this);
     }
 
+    void RestoreBuiltInTexts() override { ui::RestoreBuiltInTexts(); }
+
     void TranslateAllForms() override {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (IsProgramClass(window->metaObject()))
@@ -600,7 +604,40 @@ std::vector<std::unique_ptr<support::FormAccess>> WidgetFormAccess::Frames() con
 }
 
 bool WidgetFormAccess::Apply(const QString& path, const QString& value) {
+    RememberBuiltIn(path);
     return ApplyPath(m_form, path, value);
+}
+
+void WidgetFormAccess::RememberBuiltIn(const QString& path) {
+    QVariantMap builtIn = m_form->property(kBuiltInTexts).toMap();
+    if (builtIn.contains(path))
+        return;
+    if (!m_shown) {
+        m_shown.emplace();
+        for (const TranslatableText& text : TranslatableTexts(m_form)) {
+            if (!text.path.isEmpty())
+                m_shown->insert(text.path.toLower(), text.text);
+        }
+    }
+    // Only the texts a file addresses are kept: a list the window fills with data is never
+    // put back.
+    const auto shown = m_shown->constFind(path.toLower());
+    if (shown == m_shown->constEnd())
+        return;
+    builtIn.insert(path, *shown);
+    m_form->setProperty(kBuiltInTexts, builtIn);
+}
+
+void RestoreBuiltInTexts() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QList<QWidget*> forms = window->findChildren<QWidget*>();
+        forms.prepend(window);
+        for (QWidget* form : forms) {
+            const QVariantMap builtIn = form->property(kBuiltInTexts).toMap();
+            for (auto it = builtIn.constBegin(); it != builtIn.constEnd(); ++it)
+                ApplyPath(form, it.key(), it.value().toString());
+        }
+    }
 }
 
 std::vector<TranslatableText> TranslatableTexts(QWidget* form) {
@@ -662,8 +699,9 @@ void TranslateNewForm(QWidget* form) {
 bool SwitchLanguage(const QString& code) {
     InstallFormTranslator();
     const bool loaded = support::SwitchLanguage(code);
-    // Without a file for the code the texts change at the next start; Qt's follow them then.
-    if (loaded || code == QLatin1String("EN"))
+    // Without a file "NL" is the program's own texts, shown at once; another code without a
+    // file changes the texts at the next start, and Qt's follow them then.
+    if (loaded || code == QLatin1String("EN") || code == QLatin1String("NL"))
         FollowWithQtTexts(code);
     return loaded;
 }

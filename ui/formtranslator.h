@@ -29,7 +29,9 @@
 
 #include "support/tfreelocalizer.h"
 
+#include <QHash>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QMetaObject;
@@ -63,11 +65,22 @@ public:
     explicit WidgetFormAccess(QWidget* form) : m_form(form) {}
     QStringList ClassChain() const override;
     std::vector<std::unique_ptr<support::FormAccess>> Frames() const override;
+    // Before its first translation a text's own value is kept on the window, so that
+    // RestoreBuiltInTexts can put it back.
     bool Apply(const QString& path, const QString& value) override;
 
 private:
+    void RememberBuiltIn(const QString& path);
+
     QWidget* m_form;
+    // The window's texts as they stand before this translation, by path in lower case; made
+    // at the first Apply.
+    std::optional<QHash<QString, QString>> m_shown;
 };
+
+// Every open window of the program (and its frames) gets back the own texts that a
+// translation replaced.
+void RestoreBuiltInTexts();
 
 // One text of a window that a language file can translate: the path that addresses it, and
 // the text shown. The path is empty when the object carrying the text has no objectName,

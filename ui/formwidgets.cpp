@@ -4,9 +4,12 @@
 #include "maps/messages.h"
 #include "recording/messages.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 namespace velmora::ui {
@@ -65,6 +68,53 @@ void ShowBusyNotice(QLabel* notice, bool busy) {
                  (window->height() - notice->height()) / 2);
     notice->raise();
     notice->show();
+}
+
+namespace {
+bool g_longRun = false;
+} // namespace
+
+LongRun::LongRun(QWidget* window) {
+    if (g_longRun) {
+        QApplication::beep();
+        return;
+    }
+    g_longRun = true;
+    m_started = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!window)
+        return;
+    QWidget* top = window->window();
+    // Only the window's own controls: a progress dialog that it owns keeps its Cancel.
+    for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+        if (button->window() == top && button->isEnabled()) {
+            button->setEnabled(false);
+            m_disabled << button;
+        }
+    }
+    for (QAction* action : top->findChildren<QAction*>()) {
+        if (action->isEnabled() && !action->isSeparator() && !action->menu()) {
+            action->setEnabled(false);
+            m_disabled << action;
+        }
+    }
+}
+
+LongRun::~LongRun() {
+    if (!m_started)
+        return;
+    for (const QPointer<QObject>& object : m_disabled) {
+        if (auto* button = qobject_cast<QAbstractButton*>(object.data()))
+            button->setEnabled(true);
+        else if (auto* action = qobject_cast<QAction*>(object.data()))
+            action->setEnabled(true);
+    }
+    QApplication::restoreOverrideCursor();
+    g_longRun = false;
+}
+
+bool LongRun::Running() {
+    return g_longRun;
 }
 
 BusyCursor::BusyCursor() {

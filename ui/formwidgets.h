@@ -1,9 +1,12 @@
 #pragma once
 // Controls made with the object name a language file addresses (Section.Name.Caption).
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 class QLabel;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -26,6 +29,28 @@ QString ChooseFileToWrite(const QString& caption, const QString& start, const QS
 QLabel* MakeBusyNotice(QWidget* window);
 // Shows the notice in the middle of its window, raised over the rest, or hides it.
 void ShowBusyNotice(QLabel* notice, bool busy);
+
+// One long run at a time in the whole program. Everything runs on the one interface thread
+// and a run lets pending events through, so without this a second click would start a second
+// run inside the first (an import twice, an export over its own file). While a LongRun lives
+// the window's enabled buttons and menu actions are disabled (they come back when it ends) and
+// the wait cursor shows. A start while another run lasts is refused: Started() is false and
+// the caller returns at once; the refusal only beeps, nothing is queued.
+class LongRun {
+public:
+    explicit LongRun(QWidget* window);
+    ~LongRun();
+    LongRun(const LongRun&) = delete;
+    LongRun& operator=(const LongRun&) = delete;
+
+    bool Started() const { return m_started; }
+    // True while some run lasts.
+    static bool Running();
+
+private:
+    bool m_started = false;
+    QList<QPointer<QObject>> m_disabled;
+};
 
 // The wait cursor for as long as it lives.
 struct BusyCursor {

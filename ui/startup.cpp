@@ -63,6 +63,18 @@ QSocketNotifier& TerminationNotifier() {
     return *notifier;
 }
 
+void EndWhenDialogsAreClosed(TMainForm* form) {
+    QTimer::singleShot(0, form, [form] {
+        // A dialog still open (its loop had not returned yet) is closed again first.
+        if (QApplication::activeModalWidget()) {
+            CloseOpenDialogs();
+            QTimer::singleShot(20, form, [form] { EndWhenDialogsAreClosed(form); });
+            return;
+        }
+        form->EndFromOutside();
+    });
+}
+
 void LoadInterfaceLanguage() {
     StartInterfaceLanguage();
 }
@@ -79,11 +91,30 @@ int RunProgram(QApplication& app) {
     QtPrompts prompts;
     core::SetUserPrompts(&prompts);
 
+    // A terminate, hang-up or interrupt signal ends the program as closing the window does:
+    // unposted edits are dropped and the database is closed whole. Nothing waits for the user
+    // from then on: every open dialog and message box is closed as Cancel or No, later ones
+    // are not shown but written to the error stream, and the main window closes once the
+    // dialogs' own loops have returned. One that arrives while the start-up is still under way
+    // (a message box of the settings or of an older database, screen updates) ends it once the
+    // main window exists: the database is never closed in the middle of being opened.
+    TMainForm* mainWindow = nullptr;
+    bool started = false;
+    bool endRequested = false;
+    QObject::connect(&TerminationNotifier(), &QSocketNotifier::activated, &app,
+                     [&prompts, &mainWindow, &started, &endRequested] {
+                         endRequested = true;
+                         prompts.SetEnding();
+                         CloseOpenDialogs();
+                         if (started && mainWindow)
+                             EndWhenDialogsAreClosed(mainWindow);
+                     });
+
     session::Session session;
     session.ReadSettings();
     // The language first: even the refusal of a second copy speaks the user's language.
     LoadInterfaceLanguage();
-    if (session.SecondCopyRefused()) {
+    if (endRequested || session.SecondCopyRefused()) {
         core::SetUserPrompts(nullptr);
         return 0;
     }
@@ -147,24 +178,7 @@ int RunProgram(QApplication& app) {
         [form = mainForm.get()](const QString& name) { form->AddToSearchList(name); });
     mainForm->SetCheckNamesDialog([check = checkForm.get()] { return check->Run(); });
 
-    // A terminate, hang-up or interrupt signal ends the program as closing the window does:
-    // unposted edits are dropped and the database is closed whole. One that arrives while the
-    // start-up is still under way (screen updates let events through) waits for it to end:
-    // the database is never closed in the middle of being opened.
-    bool started = false;
-    bool endRequested = false;
-    QObject::connect(&TerminationNotifier(), &QSocketNotifier::activated, mainForm.get(),
-                     [form = mainForm.get(), &started, &endRequested] {
-                         if (!started) {
-                             endRequested = true;
-                             return;
-                         }
-                         // A dialog open over the main window (the database selection) is
-                         // closed first, so that the main window can close.
-                         if (QWidget* modal = QApplication::activeModalWidget())
-                             modal->close();
-                         form->EndFromOutside();
-                     });
+    mainWindow = mainForm.get();
 
     int result = 0;
     if (mainForm->FormCreate()) {
@@ -180,6 +194,7 @@ int RunProgram(QApplication& app) {
             result = app.exec();
         }
     }
+    mainWindow = nullptr;
     prompts.SetProgressDialog(nullptr);
     prompts.SetParent(nullptr);
     checkForm.reset();
@@ -195,6 +210,9 @@ int RunProgram(QApplication& app) {
     distributionForm.reset();
     nwForm.reset();
     dataForm.reset();
+    // Ended from outside: the exit status says whether the database was closed whole.
+    if (endRequested)
+        result = session.Store().CloseFailed() ? 1 : 0;
     mainForm.reset();
     session.End();
     core::SetUserPrompts(nullptr);

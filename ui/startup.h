@@ -28,7 +28,11 @@ QSocketNotifier& TerminationNotifier();
 void ChooseDatabaseIfNotOpened(TMainForm& form, const core::DatabaseStore& store,
                                const QString& wanted);
 
-// Runs the whole program; returns the process exit code.
+// Closes the main window as soon as no dialog is open over it any more.
+void EndWhenDialogsAreClosed(TMainForm* form);
+
+// Runs the whole program; returns the process exit code: 0, or after a terminate request 1
+// when the database could not be closed whole.
 int RunProgram(QApplication& app);
 
 } // namespace velmora::ui

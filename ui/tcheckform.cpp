@@ -197,6 +197,9 @@ void TCheckForm::DoubtfulNameClick(int row) {
         return;
     const recording::DoubtfulEntry& entry = m_entries[static_cast<std::size_t>(row)];
     m_correct->setText(entry.Shown());
+    // A new name belongs to the name it was chosen for: carried over to the next one, "Change
+    // everywhere" would rename that name's samples to it.
+    m_newName->clear();
     core::Dataset& samples = m_store.Samples();
     core::Dataset& locations = m_store.Locations();
     try {
@@ -218,6 +221,7 @@ void TCheckForm::KnownNameClick(int row) {
     if (row < 0 || row >= m_knownNames.size())
         return;
     m_correct->setText(m_knownNames[row]);
+    m_newName->clear();
     m_location->clear();
     m_date->clear();
     m_databaseName->clear();
@@ -244,6 +248,9 @@ void TCheckForm::DataChanged() {
 }
 
 void TCheckForm::RenameClick() {
+    const LongRun run(this);
+    if (!run.Started())
+        return;
     const QString newName = m_newName->text().trimmed();
     if (newName.isEmpty()) {
         // The rule of the main window: a sample always has a name.
@@ -287,6 +294,9 @@ void TCheckForm::AddToListClick() {
 }
 
 void TCheckForm::DeleteNamelessClick() {
+    const LongRun run(this);
+    if (!run.Started())
+        return;
     try {
         const core::DatabaseStore::BulkChange bulk(m_store);
         recording::DeleteNamelessSamples(m_store.Samples());
@@ -298,6 +308,9 @@ void TCheckForm::DeleteNamelessClick() {
 }
 
 void TCheckForm::NormaliseClick() {
+    const LongRun run(this);
+    if (!run.Started())
+        return;
     try {
         const core::DatabaseStore::BulkChange bulk(m_store);
         recording::NormaliseAllNames(m_store.Samples());

@@ -604,6 +604,9 @@ void TDataForm::CheckCoordClick() {
 }
 
 void TDataForm::MaakDatabaseClick() {
+    const LongRun run(this);
+    if (!run.Started())
+        return;
     // The notice stands in the grid's place once the checks have passed and the run begins.
     const int result = m_import.MakeDatabase(m_store, m_name, [this] {
         m_grid->hide();

@@ -1386,7 +1386,7 @@ void TDistributionForm::OpenFilterClick() {
     if (path.isEmpty())
         return;
     try {
-        SetFilterGrid(maps::OpenFilterFile(path, m_session.FieldNames()));
+        SetFilterGrid(maps::OpenFilterFile(path));
         m_filterGroup->setTitle(QFileInfo(path).completeBaseName());
     } catch (const core::Error& e) {
         core::UserPrompts().Message(e.Message(), core::MessageKind::Error);

@@ -331,6 +331,9 @@ void TLocationForm::SelectAllClick() {
 }
 
 void TLocationForm::BerekenClick() {
+    const LongRun run(this);
+    if (!run.Started())
+        return;
     std::vector<int> rows;
     for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
         rows.push_back(index.row());

@@ -203,6 +203,9 @@ void TMainForm::TextExportClick() {
         QStringLiteral(".tsv"));
     if (path.isEmpty())
         return;
+    const LongRun run(this);
+    if (!run.Started())
+        return;
     recording::ExportDatabase(
         m_store, core::CurrentSettings().addInfo ? &m_session.Ecology().taxaList : nullptr, path,
         recording::ExportFormat::Text);
@@ -215,6 +218,9 @@ void TMainForm::ExporteerXLSbestandClick() {
         QString(), QString(), QStringLiteral("Excel bestand (*.xls *.xlsx);;Alle bestanden (*)"),
         QString());
     if (path.isEmpty())
+        return;
+    const LongRun run(this);
+    if (!run.Started())
         return;
     recording::ExportDatabase(
         m_store, core::CurrentSettings().addInfo ? &m_session.Ecology().taxaList : nullptr, path,
@@ -308,6 +314,9 @@ void TMainForm::BackupClick() {
     const QString folder =
         core::UserPrompts().ChooseFolder(ResStr(rsSelectDirectory), settings.backupFolder, true);
     if (folder.isEmpty())
+        return;
+    const LongRun run(this);
+    if (!run.Started())
         return;
     recording::DatabaseCatalogue catalogue(m_store);
     if (m_backupClock)

@@ -253,6 +253,9 @@ void TSelectDBForm::CeditChange() {
 }
 
 void TSelectDBForm::UpdateKXYUXYClick() {
+    const LongRun run(this);
+    if (!run.Started())
+        return;
     m_okButton->hide();
     if (Busy([&] { return m_catalogue.UpdateSquareCodes(); }))
         m_updateKXYUXY->hide();

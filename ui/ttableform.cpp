@@ -436,6 +436,9 @@ ecology::SelectionSource TTableForm::Source() {
 // ---------------------------------------------------------------- the location table
 
 void TTableForm::FillLocationTable() {
+    const LongRun run(this);
+    if (!run.Started())
+        return;
     if (!m_store.IsOpen())
         return;
     ecology::TableFilter filter = Filter();
@@ -577,6 +580,9 @@ bool TTableForm::HasSelection() {
 }
 
 void TTableForm::MaakSoortenlijstClick() {
+    const LongRun run(this);
+    if (!run.Started())
+        return;
     if (!HasSelection())
         return;
     RebuildSpeciesList();
@@ -595,6 +601,9 @@ void TTableForm::RebuildSpeciesList() {
 }
 
 void TTableForm::MaakNatuurwaardenTabelClick() {
+    const LongRun run(this);
+    if (!run.Started())
+        return;
     if (!HasSelection())
         return;
     RebuildNatureValueTable();
@@ -670,6 +679,9 @@ void TTableForm::BewaarClick(ecology::TableFileFormat format) {
 }
 
 void TTableForm::ExportSelectionClick() {
+    const LongRun run(this);
+    if (!run.Started())
+        return;
     if (!HasSelection())
         return;
     const QString path = ChooseFileToWrite(

@@ -513,6 +513,24 @@ TEST(Cli, ImportReadsAFileWithASavedLayout) {
     const Result missing = RunCli({"import", "Nergens", data, "--layout", layoutPath});
     EXPECT_EQ(missing.code, cli::kExitUserError);
     EXPECT_TRUE(missing.err.contains("The database Nergens does not exist"));
+
+    // Rows the main window would refuse: listed, nothing written, unless asked for.
+    const QString invalid = folder.filePath("fout.tsv");
+    QFile v(invalid);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("Locatie\tDag\tMaand\tJaar\tX\tY\tSieralg\n"
+            "Ven C\t31\t2\t2008\t133.5\t397.2\tCosmarium botrytis\n");
+    v.close();
+    const Result refused = RunCli({"import", "Veld", invalid, "--layout", layoutPath});
+    EXPECT_EQ(refused.code, cli::kExitUserError);
+    EXPECT_TRUE(refused.err.contains("Row 2, DAG '31-02-2008'")) << refused.err.toStdString();
+    EXPECT_EQ(Slurp(folder.Data("Veld2.dbf")), before);
+    const Result accepted =
+        RunCli({"import", "Veld", invalid, "--layout", layoutPath, "--accept-invalid"});
+    EXPECT_EQ(accepted.code, cli::kExitOk) << accepted.err.toStdString();
+    samples.Open(folder.Data("Veld2.dbf"), true);
+    EXPECT_EQ(samples.RecordCount(), 4);
+    samples.Close();
 }
 
 TEST(Cli, GisWritesWhatTheLibraryWrites) {

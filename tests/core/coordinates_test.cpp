@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <tuple>
 #include <vector>
 
 using namespace velmora::core;
@@ -31,13 +32,36 @@ TEST(Coordinates, SquareCodesKmBased) {
         {"7", "303", "EN", "007-303", "005-300"},
         {"9999", "23", "NL", "000-000", "000-000"}, // sheet 99 does not exist
         {"9999", "0", "NL", "000-000", "000-000"},
-        {"45", "0", "NL", "000-000", "000-000"},      // sheet 0
-        {"4751", "11", "NL", "-020-379", "-020-375"}, // sheet 47 lies west of x = 0
+        {"45", "0", "NL", "000-000", "000-000"}, // sheet 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(SquareCodes(c.x, c.y, kKmBased, c.language), (SquareCodePair{c.kxy, c.uxy}))
             << c.x << " " << c.y << " " << c.language;
     EXPECT_EQ(SquareCodes("162", "458", "", "NL"), SquareCodePair{});
+}
+
+TEST(Coordinates, ACodeThatWouldNotFitItsFieldIsAnError) {
+    // Cut to the field's 7 characters these would name other squares ("99999-4", "-005--0").
+    for (const auto& [x, y, language] : {std::tuple{"99999999", "458", "EN"},
+                                         {"162", "-5", "EN"},
+                                         {"-5", "458", "EN"},
+                                         {"4751", "11", "NL"}}) // sheet 47 lies west of x = 0
+        EXPECT_THROW(SquareCodes(x, y, kKmBased, language), Error) << x << " " << y;
+}
+
+TEST(Coordinates, KmPositionsAndTheExtentOfTheGrid) {
+    EXPECT_EQ(KmBasedPosition("162,4", "458.9", "EN"), (std::pair{162.4, 458.9}));
+    EXPECT_EQ(KmBasedPosition("162400", "458900", "EN"), (std::pair{162.4, 458.9}));
+    EXPECT_EQ(KmBasedPosition("3245", "23", "NL"), (std::pair{162.0, 458.0}));
+    EXPECT_EQ(KmBasedPosition("3245", "23", "EN"), (std::pair{3.245, 0.023}));
+    EXPECT_EQ(KmBasedPosition("", "458", "EN"), std::nullopt);
+    EXPECT_THROW(KmBasedPosition("x", "458", "EN"), Error);
+    EXPECT_TRUE(InsideRDGrid(155, 463));
+    EXPECT_TRUE(InsideRDGrid(0, 289));
+    EXPECT_TRUE(InsideRDGrid(300, 629));
+    EXPECT_FALSE(InsideRDGrid(-0.5, 463));
+    EXPECT_FALSE(InsideRDGrid(155, 629.5));
+    EXPECT_FALSE(InsideRDGrid(3.245, 0.023));
 }
 
 TEST(Coordinates, SquareCodesLatLon) {
@@ -95,6 +119,7 @@ TEST(Coordinates, AtlasNotationNamesEveryKmSquareOnce) {
         for (int column = 1; column <= 5; ++column)
             numbers.push_back(row * 10 + column);
     std::set<QString> seen;
+    std::size_t named = 0; // the numbers read east of x = 0, 0 included
     for (int sheet = 1; sheet <= 62; ++sheet) {
         const AtlasSheet& s = AtlasSheets()[static_cast<std::size_t>(sheet - 1)];
         for (int row = 1; row <= 5; ++row) {
@@ -103,17 +128,24 @@ TEST(Coordinates, AtlasNotationNamesEveryKmSquareOnce) {
                 const int west = s.westX + (column - 1) * 5;
                 const int north = s.northY - (row - 1) * 5;
                 for (int number : numbers) {
+                    // West of x = 0 no km-square code fits the samples' field: an error, never
+                    // a cut code.
+                    if (west < 0) {
+                        EXPECT_THROW(SquareCodes(QString::number(code), QString::number(number),
+                                                 kKmBased, "NL"),
+                                     Error)
+                            << code << " " << number;
+                        continue;
+                    }
+                    ++named;
                     const SquareCodePair codes =
                         SquareCodes(QString::number(code), QString::number(number), kKmBased, "NL");
                     const auto [x, y] = parse(codes.kxy);
                     ASSERT_TRUE(x >= west && x < west + 5 && y >= north - 5 && y < north)
                         << code << " " << number << " gave " << codes.kxy.toStdString();
-                    // The block's south-west corner is the UXY of its squares (east of x = 0:
-                    // the codes truncate toward zero).
-                    if (west >= 0) {
-                        EXPECT_EQ(parse(codes.uxy), (std::pair<int, int>{west, north - 5}))
-                            << code << " " << number;
-                    }
+                    // The block's south-west corner is the UXY of its squares.
+                    EXPECT_EQ(parse(codes.uxy), (std::pair<int, int>{west, north - 5}))
+                        << code << " " << number;
                     if (number != 0) {
                         EXPECT_TRUE(seen.insert(codes.kxy).second)
                             << code << " " << number << " names " << codes.kxy.toStdString()
@@ -123,7 +155,8 @@ TEST(Coordinates, AtlasNotationNamesEveryKmSquareOnce) {
             }
         }
     }
-    EXPECT_EQ(seen.size(), 62u * 40 * 25);
+    EXPECT_EQ(seen.size(), named - named / 26); // every number but 0 names a square once
+    EXPECT_GT(seen.size(), 58u * 40 * 25);
 }
 
 TEST(Coordinates, RDToLatLonAtAmersfoort) {

@@ -296,6 +296,28 @@ TEST_F(Store, RecomputeSquareCodesRewritesEverySample) {
     EXPECT_FALSE(store.SquareCodesUpToDate()); // the last sample has no location
 }
 
+TEST_F(Store, ALocationWithoutASquareDoesNotStopTheRecomputation) {
+    store.CreateDatabase("Ven");
+    ASSERT_TRUE(store.OpenDatabase("Ven"));
+    store.SetCoordinateSystem("km-based");
+    AddLocation(1, "Een", "162,4", "458,9");
+    AddLocation(2, "Twee", "noord", "458");
+    AddLocation(3, "Drie", "99999999", "458");
+    AddLocation(4, "Vier", "100000", "500000");
+    for (int id = 1; id <= 4; ++id)
+        AddSample(id, "2001-05-06", "999-999", "999-999", "A a");
+    EXPECT_EQ(store.RecomputeSquareCodes(),
+              QStringList({"Twee (ID 2): noord ; 458", "Drie (ID 3): 99999999 ; 458"}));
+    // Every readable location has its codes, the others those of a location without
+    // coordinates; nothing cut.
+    QStringList codes;
+    store.Samples().SetIndexName({});
+    for (store.Samples().First(); !store.Samples().Eof(); store.Samples().Next())
+        codes << store.Samples().FieldByName("KXY").AsString();
+    EXPECT_EQ(codes, QStringList({"162-458", "000-000", "000-000", "100-500"}));
+    store.CloseDatabase();
+}
+
 TEST_F(Store, RecordsPastTheCountAndADamagedIndexAreRepairedAndSaid) {
     store.CreateDatabase("Ven");
     ASSERT_TRUE(store.OpenDatabase("Ven"));

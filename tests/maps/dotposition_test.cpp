@@ -32,8 +32,11 @@ TEST(DotPosition, CoordinateTextsBecomePositions) {
         {"155,7", "463.2", km, true, P::HourSquare, S::Ok, 157.5, 462.5, K::SlotShape},
         {" 155700 ", "463200", km, true, P::Exact, S::Ok, 155.7, 463.2, K::SlotShape},
         {"4000", "463200", km, true, P::Exact, S::CoordinateError, 0, 0, K::SlotShape},
-        // Without the Dutch rules: no metres, no atlas, no range check.
-        {"155700", "463200", km, false, P::Exact, S::Ok, 155700, 463200, K::SlotShape},
+        // Under another interface language metres are read the same; the atlas notation and the
+        // range report are off, so a block code is an ordinary (far off) km coordinate.
+        {"155700", "463200", km, false, P::Exact, S::Ok, 155.7, 463.2, K::SlotShape},
+        {"249530", "604151", km, false, P::KmSquare, S::Ok, 249.5, 604.5, K::SlotShape},
+        {"4000", "463200", km, false, P::Exact, S::CoordinateError, 0, 0, K::SlotShape},
         {"1734", "12", km, false, P::Exact, S::Ok, 1734, 12, K::SlotShape},
         // Outside the Netherlands after snapping: reported, drawn all the same.
         {"155", "700", km, true, P::Exact, S::OutsideRange, 155, 700, K::SlotShape},

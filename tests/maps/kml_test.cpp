@@ -180,9 +180,10 @@ TEST_F(Kml, PlacemarkPositions) {
          {km, true, Placement::KmSquare},
          RdCoordinates(squareX + 0.5, squareY + 0.5),
          circle},
-        {"155.2", "60", {km, true, Placement::Exact}, RdCoordinates(155.2, 60), circle},
-        // Without the Dutch rules a y of 0 is a km coordinate, shown with the square icon.
-        {"155", "0", {km, false, Placement::Exact}, RdCoordinates(155, 0), square},
+        // Metres are read under every interface language; without the atlas notation the
+        // whole-block texts are km coordinates.
+        {"155700", "463200", {km, false, Placement::Exact}, RdCoordinates(155.7, 463.2), circle},
+        {"249530", "604151", {km, false, Placement::KmSquare}, RdCoordinates(249.5, 604.5), circle},
         {"5.1234", "52.0101", {ll, true, Placement::Exact}, "5.1234,52.0101,0", circle},
         {"5.1234", "52.0101", {ll, true, Placement::KmSquare}, "5.125,52.0125,0", circle},
         {"5.1234", "52.0101", {ll, true, Placement::HourSquare}, "5.1234,52.0101,0", circle},
@@ -266,6 +267,14 @@ TEST_F(Kml, CoordinateErrorWritesNothing) {
         {"", "463", kDutchKmSquare},
         {"4000", "463200", kDutchKmSquare}, // metres, but x is not
         {"9934", "12", kDutchKmSquare},     // a sheet the atlas lacks
+        // Places the RD grid does not have: no coordinate outside +-180 / +-90 is written.
+        {"155.2", "60", kDutchKmSquare},
+        {"1734", "12", {core::kKmBased, false, Placement::Exact}},
+        {"155", "0", {core::kKmBased, false, Placement::Exact}},
+        {"99999999", "463", kDutchKmSquare},
+        {"-5", "463", kDutchKmSquare},
+        {"181", "52", {core::kLatLon, true, Placement::Exact}},
+        {"5,1", "-90.5", {core::kLatLon, true, Placement::Exact}},
         {"5,1", "x", {core::kLatLon, true, Placement::Exact}},
     };
     for (const auto& e : errors) {
@@ -273,9 +282,12 @@ TEST_F(Kml, CoordinateErrorWritesNothing) {
             SCOPED_TRACE(std::string(e.x) + " " + e.y);
             prompts.shown.clear();
             prompts.answers = {answer};
-            const core::Grid grid = LocationGrid({{"Ven", "2001-06-15", "155", "463"},
-                                                  {"Plas", "2002-07-01", e.x, e.y},
-                                                  {"Sloot", "2003-08-02", "157", "465"}});
+            // The rows around it are good places of the database's own kind.
+            const bool latLon = e.rules.coordinateSystem == core::kLatLon;
+            const core::Grid grid = LocationGrid(
+                {{"Ven", "2001-06-15", latLon ? "5.5" : "155", latLon ? "52.1" : "463"},
+                 {"Plas", "2002-07-01", e.x, e.y},
+                 {"Sloot", "2003-08-02", latLon ? "5.6" : "157", latLon ? "52.2" : "465"}});
             const KmlWriteResult result = WriteKml(grid, "Taxon", e.rules);
             EXPECT_TRUE(result.path.isEmpty());
             EXPECT_EQ(result.aborted, answer == core::Answer::Abort);

@@ -419,21 +419,21 @@ TEST(RecordFilterFile, SaveWritesNameCountAndRowsThenOpensTheSame) {
     EXPECT_EQ(velmora::testing::ReadAll(path),
               "ph.tsv\r\n4\r\nVeld\tOp.\tValue\t\r\npH\t>=\t6,5\t\r\n"
               "Analist\tlike\tJansen \t\r\n\tand\t\t\r\n");
-    EXPECT_EQ(OpenFilterFile(path, kFieldNames), grid);
+    EXPECT_EQ(OpenFilterFile(path), grid);
 
     // The next save replaces the file.
     const core::Grid one = Filter({{"Locatie", "=", "Ven"}});
     SaveFilterFile(path, one);
     EXPECT_EQ(velmora::testing::ReadAll(path),
               "ph.tsv\r\n2\r\nVeld\tOp.\tValue\t\r\nLocatie\t=\tVen\t\r\n");
-    EXPECT_EQ(OpenFilterFile(path, kFieldNames), one);
+    EXPECT_EQ(OpenFilterFile(path), one);
 }
 
 TEST(RecordFilterFile, SaveKeepsTheLayoutReadable) {
     QTemporaryDir dir;
     const QString path = dir.filePath("tab.tsv");
     SaveFilterFile(path, Filter({{"Analist", "like", "a\tb\r\nc"}}));
-    EXPECT_EQ(OpenFilterFile(path, kFieldNames), Filter({{"Analist", "like", "a b  c"}}));
+    EXPECT_EQ(OpenFilterFile(path), Filter({{"Analist", "like", "a b  c"}}));
 
     core::Grid tooLong = NewFilterGrid();
     tooLong.SetRowCount(2 + kMaxFilterRows);
@@ -459,6 +459,10 @@ TEST(RecordFilterFile, OpenAcceptsWhatEditorsMakeOfIt) {
              g.SetRow(0, {"Field", "Op.", "Value"});
              return g;
          }()},
+        // A mistyped field opens as it stands, so that it can be mended in the grid; the run
+        // names it.
+        {"f\r\n3\r\nVeld\tOp.\tValue\t\r\npH\t>\t6\t\r\nColour\t=\tx\t\r\n",
+         Filter({{"pH", ">", "6"}, {"Colour", "=", "x"}})},
         // Just the header.
         {"f\r\n1\r\nVeld\tOp.\tValue\t\r\n",
          [] {
@@ -469,7 +473,7 @@ TEST(RecordFilterFile, OpenAcceptsWhatEditorsMakeOfIt) {
     };
     for (const auto& c : cases) {
         velmora::testing::WriteAll(path, c.bytes);
-        EXPECT_EQ(OpenFilterFile(path, kFieldNames), c.grid) << c.bytes.toStdString();
+        EXPECT_EQ(OpenFilterFile(path), c.grid) << c.bytes.toStdString();
     }
 }
 
@@ -502,8 +506,6 @@ TEST(RecordFilterFile, OpenRefusesNamingTheLine) {
          "Regel 7: het bestand bevat meer rijen dan de 3 die regel 2 aankondigt"},
         {head + "pH\t>\t6\tmeer\t\r\n\t\t\t\r\n", "Regel 4: meer dan drie cellen in een rij"},
         {head + "pH\t>\t6\t\t\r\n\t\t\t\r\n", "Regel 4: meer dan drie cellen in een rij"},
-        {head + "pH\t>\t6\t\r\nBogus\t=\tx\t\r\n", "Regel 5: onbekend veld 'Bogus'"},
-        {head + "Hok\t=\tx\t\r\n\t\t\t\r\n", "Regel 4: onbekend veld 'Hok'"},
         {head + "pH\t>\t6\x01\t\r\n\t\t\t\r\n",
          "Regel 4 bevat een teken dat in een filterbestand niet thuishoort"},
         {QByteArray("f") + '\0' + ".tsv\r\n2\r\nVeld\tOp.\tValue\t\r\n\t\t\t\r\n",
@@ -514,14 +516,14 @@ TEST(RecordFilterFile, OpenRefusesNamingTheLine) {
     for (const auto& c : cases) {
         velmora::testing::WriteAll(path, c.bytes);
         try {
-            OpenFilterFile(path, kFieldNames);
+            OpenFilterFile(path);
             ADD_FAILURE() << "accepted: " << c.bytes.left(200).toStdString();
         } catch (const core::Error& e) {
             EXPECT_EQ(e.Reason(), c.reason) << c.bytes.left(200).toStdString();
             EXPECT_EQ(e.File(), path);
         }
     }
-    EXPECT_THROW(OpenFilterFile(dir.filePath("missing.tsv"), kFieldNames), core::Error);
+    EXPECT_THROW(OpenFilterFile(dir.filePath("missing.tsv")), core::Error);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/spreadsheet/spreadsheet.h"
 #include "core/text/inifile.h"
+#include "recording/databaseexport.h"
 #include "recording/dataimport.h"
 #include "recording/messages.h"
 
@@ -150,6 +151,10 @@ TEST(ImportGrid, LinesBecomeRowsWithEveryValueInItsColumn) {
         {"a NUL byte becomes a question mark", QByteArray("a\0b\tc", 5), {{"a?b", "c"}}, 3},
         {"Windows-1252 when not UTF-8", "caf\xe9\n", {{"café", ""}}, 3},
         {"UTF-8 when valid", "caf\xc3\xa9\n", {{"café", ""}}, 3},
+        {"a quoted field as the export writes it; other quotes as they stand",
+         "\"\"\"De Hoge\"\" ven\"\t\"\"\t\"a\"b\"\t\"x\t5\"\"\n",
+         {{"\"De Hoge\" ven", "", "\"a\"b\"", "\"x", "5\"\""}},
+         6},
     };
     for (const Case& c : cases) {
         const core::Grid grid = CopyToGrid(DecodeTSVBytes(c.bytes));
@@ -682,14 +687,151 @@ TEST_F(Import, MakeDatabaseNamesTheFailingRow) {
     import.choosers.unique = s.unique;
     import.replace = true;
     import.coordinateSystem = kAmersfoort;
-    prompts.answers = {core::Answer::Yes};
+    prompts.answers = {core::Answer::Yes, core::Answer::No};
     EXPECT_EQ(import.MakeDatabase(store, "Ven"), 3);
-    // Replacing asks with No as the answer Enter gives.
-    EXPECT_EQ(prompts.defaultNo, QStringList{ResStr(rsImportReplaceQuestion)});
-    EXPECT_TRUE(prompts.shown.last().startsWith(
-        "Er is iets mis gegaan bij het importeren\r\nControleer regel 3 op fouten\n"));
+    // Replacing asks with No as the answer Enter gives; so does the list of rows the main
+    // window would refuse, before anything is written.
+    ASSERT_EQ(prompts.defaultNo.size(), 2);
+    EXPECT_EQ(prompts.defaultNo[0], ResStr(rsImportReplaceQuestion));
+    EXPECT_EQ(prompts.defaultNo[1],
+              ResStr(rsImportRowProblems) + "\n" +
+                  ResStr(rsImportRowProblem)
+                      .arg("3", "COORDX", "162,1,2",
+                           ResStr(rsCoordinateInvalid).arg(ResStr(rsCoordLabelX), "162,1,2")));
     EXPECT_FALSE(store.IsOpen());
     EXPECT_EQ(Files(), before);
+}
+
+TEST_F(Import, RowsTheMainWindowRefusesAreListedFirstAndStoredOnlyWhenAsked) {
+    MakeDatabase({0});
+    const QByteArray before = Files();
+    QTemporaryDir files;
+    // Two locations with problems, one without; the second sample of "b" adds nothing.
+    WriteAll(files.filePath("d.tsv"), QByteArray(kPlainHeader) +
+                                          "a\t162\t458\t31\t2\t2003\tx\n"
+                                          "b\t99999999\t458\t45\t2\t2003\tx\n"
+                                          "b\t99999999\t458\t45\t2\t2003\ty\n"
+                                          "c\t162\t458\t1\t2\t2003\tx\n");
+    const QString text =
+        ImportProblemsText({{2, "2", "DAG", "31-02-2003", ResStr(rsDateError)},
+                            {3, "3", "DAG", "45-02-2003", ResStr(rsDateError)},
+                            {3, "3", "COORDX", "99999999 ; 458",
+                             ResStr(rsCoordinateQuestion).arg("99999999", "458"), true}});
+    for (const core::Answer answer : {core::Answer::No, core::Answer::Yes}) {
+        DataImport import;
+        ASSERT_TRUE(import.OpenDataFile(files.filePath("d.tsv")));
+        const ImportSettings s = PlainSettings();
+        import.columnMap = s.columns;
+        import.choosers.box[kImportStartRow] = 2;
+        import.choosers.unique = s.unique;
+        import.replace = true;
+        import.coordinateSystem = kAmersfoort;
+        prompts.defaultNo.clear();
+        prompts.answers = {core::Answer::Yes, answer};
+        const int result = import.MakeDatabase(store, "Ven");
+        ASSERT_EQ(prompts.defaultNo.size(), 2);
+        EXPECT_EQ(prompts.defaultNo[1], text);
+        if (answer == core::Answer::No) {
+            EXPECT_EQ(result, 2); // the first row named
+            EXPECT_EQ(Files(), before);
+            continue;
+        }
+        // "Import anyway": stored as typed; the location whose codes cannot be made gets those
+        // of a location without coordinates, never a cut code.
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(prompts.shown.last(),
+                  ResStr(rsSquareCodesUnreadable).arg(1) + "\nb (ID 1): 99999999 ; 458");
+        const auto loc = Locations();
+        ASSERT_EQ(loc.size(), 3u);
+        EXPECT_EQ(loc[0].at("DAG"), "31");
+        EXPECT_EQ(loc[1].at("COORDX"), "99999999");
+        const auto sam = Samples();
+        ASSERT_EQ(sam.size(), 4u);
+        EXPECT_EQ(sam[0].at("KXY"), "162-458");
+        EXPECT_EQ(sam[1].at("KXY"), "000-000");
+        EXPECT_EQ(sam[2].at("KXY"), "000-000");
+    }
+}
+
+TEST_F(Import, AnExportSurvivesItsOwnImportUnchanged) {
+    // Texts that a tab-separated file can spoil: quotes, tabs and line breaks, accents,
+    // leading blanks, values as long as their fields, an info with a "#".
+    const QString longName = QString("Ödön's ven ").repeated(9) + "é";
+    store.CreateDatabase("Ven");
+    ASSERT_TRUE(store.OpenDatabase("Ven"));
+    store.SetCoordinateSystem(core::kKmBased);
+    {
+        const core::DatabaseStore::BulkChange bulk(store);
+        core::Dataset& loc = store.Locations();
+        loc.AppendRecord({0, "\"De Hoge\" ven", "05", "06", "2001", "zuur", "a\tb \"c\"", "162,4",
+                          "458.9", "schep", "  Jansen", "", "", "6,5", "120", "", "ven", "", ""});
+        loc.AppendRecord({1, longName, "", "", "2002", "", "regel een\r\nregel twee", "162400",
+                          "458900", "", "Ünal", "", "\"", "", "", "", "", "H1", ""});
+        loc.AppendRecord({2, "Sloot", "01", "12", "2003", "", "", "", "", "", "", "", "", "", "",
+                          "", "", "", ""});
+        core::Dataset& sam = store.Samples();
+        sam.AppendRecord(
+            {0, "", "", "", "Cosmarium botrytis", "1", "", "", "", "", "\"x\"\ty", "voor # na"});
+        sam.AppendRecord(
+            {0, "", "", "", "Closterium lunula", "2", "D", "", "", "?", "", "\"# alleen na"});
+        sam.AppendRecord(
+            {1, "", "", "", "Staurastrum hirsutum", "", "", "", "", "", QString(100, 'x'), ""});
+        sam.AppendRecord({2, "", "", "", "Geen sieralgen", "", "", "", "", "", "", ""});
+    }
+    const QString first = dir.filePath("first.tsv");
+    prompts.answers.clear();
+    ASSERT_TRUE(ExportDatabase(store, nullptr, first, ExportFormat::Text));
+    store.CloseDatabase();
+
+    // Every column of the export taken back as it came, replacing the database.
+    ImportSettings s;
+    const int keys[] = {0,
+                        kImportLocation,
+                        kImportDay,
+                        kImportMonth,
+                        kImportYear,
+                        kImportAcidity,
+                        kImportComment,
+                        kImportCoordX,
+                        kImportCoordY,
+                        kImportSampleKind,
+                        kImportAnalyst,
+                        kImportOwner,
+                        kImportLocationCode,
+                        kImportPH,
+                        kImportConductivity,
+                        kImportWaterTemp,
+                        kImportWaterType,
+                        kImportHerbarium,
+                        kImportAbundanceMeasure,
+                        kImportDesmid,
+                        kImportAbundance,
+                        kImportDL,
+                        kImportZygospore,
+                        kImportPhoto,
+                        kImportCertainty,
+                        kImportSampleComment,
+                        kImportInfo,
+                        kImportInfo2};
+    for (int column = 1; column < static_cast<int>(std::size(keys)); ++column)
+        s.columns[keys[column]] = column + 1;
+    DataImport import;
+    ASSERT_TRUE(import.OpenDataFile(first));
+    import.columnMap = s.columns;
+    import.choosers.box[kImportStartRow] = 2;
+    import.choosers.unique = {1, 0, 0, 0, 0, 0, 0, 0};
+    import.replace = true;
+    import.coordinateSystem = kAmersfoort;
+    prompts.answers = {core::Answer::Yes};
+    ASSERT_EQ(import.MakeDatabase(store, "Ven"), 0) << prompts.shown.join('\n').toStdString();
+
+    ASSERT_TRUE(store.OpenDatabase("Ven"));
+    const QString second = dir.filePath("second.tsv");
+    ASSERT_TRUE(ExportDatabase(store, nullptr, second, ExportFormat::Text));
+    store.CloseDatabase();
+    const QByteArray once = ReadAll(first);
+    EXPECT_TRUE(once.contains("\"\"\"De Hoge\"\" ven\"")) << once.toStdString();
+    EXPECT_EQ(ReadAll(second), once);
 }
 
 TEST_F(Import, SpreadsheetsSavedByCalcAreImportedEndToEnd) {

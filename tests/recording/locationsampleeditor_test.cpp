@@ -91,12 +91,19 @@ TEST_F(Editor, ApplyFillsTheLinkFieldsOrRefusesBadCoordinates) {
     EXPECT_EQ(store.Samples().FieldByName("UXY").AsString(), "160-455");
     store.Samples().Post();
 
-    AddLocation(5, "abc", "458");
-    GoToLocation(5);
-    store.Samples().Append();
-    EXPECT_THROW(editor.Apply(), core::Error);
-    EXPECT_TRUE(store.Samples().FieldByName("ID").IsNull()); // nothing half-written
-    store.Samples().Cancel();
+    // Unreadable, or so far off the grid that the square code would not fit its field: the
+    // coordinate message, never a cut code.
+    for (const auto& [x, y] : {std::pair{"abc", "458"}, {"99999999", "458"}, {"162", "-5"}}) {
+        SCOPED_TRACE(std::string(x) + " " + y);
+        AddLocation(5, x, y);
+        GoToLocation(5);
+        store.Samples().Append();
+        EXPECT_THROW(editor.Apply(), core::Error);
+        EXPECT_TRUE(store.Samples().FieldByName("ID").IsNull()); // nothing half-written
+        store.Samples().Cancel();
+        const core::DatabaseStore::BulkChange bulk(store);
+        store.Locations().Delete();
+    }
 }
 
 TEST_F(Editor, ChangedCoordinatesAreWrittenIntoEverySample) {
@@ -262,6 +269,24 @@ TEST_F(Editor, ALocationIsStoredOnlyWhenItsFieldsMakeSense) {
          "1790",
          ResStr(recording::rsYearQuestion).arg("1790").arg(nextYear),
          {core::Answer::Yes}},
+        // Coordinates no place in the Netherlands has are asked about, under every language.
+        {"COORDX",
+         "99999999",
+         ResStr(recording::rsCoordinateQuestion).arg("99999999", "458"),
+         {core::Answer::No}},
+        {"COORDX",
+         "-5",
+         ResStr(recording::rsCoordinateQuestion).arg("-5", "458"),
+         {core::Answer::No}},
+        {"COORDY",
+         "700",
+         ResStr(recording::rsCoordinateQuestion).arg("162", "700"),
+         {core::Answer::Yes}},
+        {"COORDX",
+         "162400",
+         ResStr(recording::rsCoordinateQuestion).arg("162400", "458"),
+         {core::Answer::No}},
+        {"COORDX", "", "", {}},
     };
     int stored = 0;
     for (const Case& c : cases) {

@@ -56,10 +56,15 @@ TEST(InterfaceLanguage, StartupAndTheLanguageButtons) {
     EXPECT_EQ(localizer.LanguageFile(), program.dir.filePath("Lang/EN.lng"));
     EXPECT_EQ(core::ResStr(core::rsDiskFull), "the disk is full");
 
-    // "NL" without a file: the language is stored, the English texts stay for this run.
+    // "NL" without a file: the program's own Dutch texts at once, messages included.
     EXPECT_FALSE(SwitchLanguage("NL"));
     EXPECT_EQ(core::CurrentSettings().language, "NL");
-    EXPECT_NE(localizer.Section("TMainForm"), nullptr);
+    EXPECT_EQ(localizer.Section("TMainForm"), nullptr);
+    EXPECT_FALSE(localizer.AutoTranslate());
+    EXPECT_EQ(core::ResStr(core::rsDiskFull), "de schijf is vol");
+
+    // And back to English at once.
+    EXPECT_TRUE(SwitchLanguage("EN"));
     EXPECT_EQ(core::ResStr(core::rsDiskFull), "the disk is full");
 
     // The next start with "EN" stored loads the file again.

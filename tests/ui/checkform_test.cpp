@@ -143,6 +143,31 @@ TEST_F(CheckWindow, ADoubtfulNameIsRenamedEverywhereFromASuggestion) {
                                     "Closterium lunula"}));
 }
 
+TEST_F(CheckWindow, ChoosingAnotherNameEmptiesTheNewName) {
+    ASSERT_TRUE(ThroughTheMenu([&] {
+        auto* newName = window->findChild<QLineEdit*>("NewName");
+        ClickItem(window->Doubtful(), 1); // "Cosmarium botrytys"
+        ClickItem(window->SuggestionList(), 2);
+        EXPECT_EQ(newName->text(), "Cosmarium botrytis");
+        // The next doubtful name (and a known name) starts without a new name, so "Change
+        // everywhere" cannot rename its samples to the name chosen for another.
+        ClickItem(window->Doubtful(), 0); // "closterium  LUNULA"
+        EXPECT_TRUE(newName->text().isEmpty());
+        auto* changeAll = window->findChild<QCheckBox*>("ChangeAll");
+        changeAll->setFocus();
+        QTest::keyClick(changeAll, Qt::Key_Space);
+        prompts.shown.clear();
+        Click("WijzigNaam");
+        EXPECT_EQ(prompts.shown.size(), 1); // a sample always has a name
+        ClickItem(window->SuggestionList(), 2);
+        ClickItem(window->KnownNames(), 0);
+        EXPECT_TRUE(newName->text().isEmpty());
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+    }));
+    EXPECT_EQ(Names(), QStringList({"Cosmarium botrytys", "Cosmarium botrytys",
+                                    "closterium  LUNULA", "Closterium lunula"}));
+}
+
 TEST_F(CheckWindow, EditRecordShowsTheEventOfTheChosenSample) {
     ASSERT_TRUE(ThroughTheMenu([&] {
         ClickItem(window->Doubtful(), 0); // "closterium  LUNULA" of "Poel"

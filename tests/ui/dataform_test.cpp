@@ -175,9 +175,21 @@ TEST_F(ImportWindow, AFileIsImportedWithKeysAndClicksAndTheMainWindowShowsIt) {
         // The date text chooser is off while dates are in columns.
         EXPECT_FALSE(window->Chooser(kImportDateText)->isEnabled());
         prompts.answers = {core::Answer::Yes};
+        // While the import runs its button is off: a click or Enter on it starts no second
+        // import (which would ask again and add every row twice).
+        bool pressedDuringRun = false;
+        prompts.whileRunning = [&] {
+            auto* make = Find<QPushButton>("MaakDatabase");
+            EXPECT_FALSE(make->isEnabled());
+            QTest::mouseClick(make, Qt::LeftButton);
+            QTest::keyClick(make, Qt::Key_Return);
+            pressedDuringRun = true;
+        };
         Click("MaakDatabase");
+        EXPECT_TRUE(pressedDuringRun);
         EXPECT_FALSE(window->isVisible()); // a complete import closes the window
     }));
+    EXPECT_EQ(prompts.shown.count(ResStr(rsImportReplaceQuestion)), 1);
     EXPECT_TRUE(prompts.shown.contains(ResStr(rsImportReplaceQuestion)));
     EXPECT_TRUE(store.IsOpen());
     EXPECT_EQ(store.Locations().RecordCount(), 2);
@@ -210,15 +222,25 @@ TEST_F(ImportWindow, CtrlClickRemovesARowAfterYesAndAFailingRowStaysSelected) {
         EXPECT_EQ(prompts.shown.last(), ResStr(rsImportRemoveRowQuestion));
         ASSERT_EQ(grid->model()->rowCount(), 4);
         EXPECT_EQ(grid->model()->index(1, 0).data().toString(), "Ven");
+        // The rows below are numbered again, so a message names the row as it is labelled.
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(grid->model()->headerData(row, Qt::Vertical).toString(),
+                      QString::number(row + 1));
 
         ChooseColumns();
-        prompts.answers = {core::Answer::Yes}; // adding
+        // "Beek" (bad x) is the last line of the file, labelled 4 after the removal.
+        Click("CheckCoord");
+        EXPECT_EQ(prompts.shown.last(), ResStr(rsImportCoordinateErrorInRow).arg(4));
+        prompts.answers = {core::Answer::Yes, core::Answer::No}; // adding; then Cancel
         Click("MaakDatabase");
-        // "Beek" sorts first: data row 2 of the grid, with its bad coordinate, and the row
-        // numbers shown are those of the sorted rows.
+        // "Beek" sorts first: data row 2 of the grid, with its bad coordinate, listed before
+        // anything is written, and the row numbers shown are those of the sorted rows.
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(grid->model()->headerData(1, Qt::Vertical).toString(), "2");
-        EXPECT_TRUE(prompts.shown.last().contains(ResStr(rsImportCheckRow).arg(2)));
+        EXPECT_TRUE(prompts.shown.last().contains(
+            ResStr(rsImportRowProblem)
+                .arg("2", "COORDX", "oost",
+                     ResStr(rsCoordinateInvalid).arg(ResStr(rsCoordLabelX), "oost"))));
         EXPECT_EQ(grid->selectionModel()->selectedRows().value(0).row(), 1);
         EXPECT_EQ(window->focusWidget(), grid);
         EXPECT_TRUE(grid->isVisible());

@@ -651,6 +651,28 @@ TEST_F(DotStyleControls, FrequencyLinesAndTheKmlFileOfARun) {
     EXPECT_EQ(form.Environment()->SquareCountText(), "2 uurhokken;  3 kilometerhokken");
     EXPECT_EQ(form.MemoText(), uf + "\n" + kf);
 
+    // "Plas" (20, 30 km) lies on this test map but not on the RD grid: the KML would place
+    // it nowhere on earth, so it gets the coordinate message and no file is written.
+    prompts.shown.clear();
+    prompts.answers = {core::Answer::Ok};
+    Click(form, "ToonInGoogleEarth");
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown[0].contains("Plas")) << prompts.shown[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("KML/Cosmarium botrytis.KML")));
+    // Moved into the Netherlands, the run's location is written and opened.
+    {
+        const core::DatabaseStore::BulkChange bulk(store);
+        store.Locations().SetIndexName("ID");
+        ASSERT_TRUE(store.Locations().Locate("ID", 1));
+        store.Locations().Edit();
+        store.Locations().FieldByName("COORDX").SetAsString("120");
+        store.Locations().FieldByName("COORDY").SetAsString("430");
+        store.Locations().Post();
+    }
+    store.MarkLocationsChanged();
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                      names->visualItemRect(found[0]).center());
     Click(form, "ToonInGoogleEarth");
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith("KML/Cosmarium botrytis.KML")) << opened[0].toStdString();
@@ -715,6 +737,17 @@ TEST_F(DotStyleControls, AFilterTypedIntoTheGridRestrictsTheRun) {
     EXPECT_EQ(prompts.shown, (QStringList{"Regel 1:  Onbekend LocationDatabase-Field 'phx'",
                                           "Herstel eerst de fouten in het filter"}));
     EXPECT_FALSE(Child<QCheckBox>(form, "FilterCheck")->isChecked());
+    // Saved with the mistake, it opens again with it, so it can be mended in the grid.
+    prompts.texts = {folder.filePath("Filters/typo")};
+    Click(form, "SaveFilter");
+    Click(form, "ClearFilter");
+    prompts.shown.clear();
+    prompts.texts = {folder.filePath("Filters/typo.tsv")};
+    Click(form, "OpenFilter");
+    for (const QString& shown : prompts.shown) // the file chooser only, no refusal
+        EXPECT_FALSE(shown.contains("phx")) << shown.toStdString();
+    EXPECT_EQ(form.FilterGridData().Cell(0, 1), "phx");
+    EXPECT_EQ(Child<QGroupBox>(form, "FilterGroup")->title(), "typo");
 
     prompts.texts = {saved.fileName()};
     Click(form, "OpenFilter");

@@ -3,6 +3,7 @@
 #include "core/databasestore.h"
 #include "core/dataset.h"
 #include "core/folders.h"
+#include "core/resourcestrings.h"
 #include "core/scriptedprompts.h"
 #include "core/settings.h"
 #include "ecology/ecologydata.h"
@@ -10,6 +11,7 @@
 #include "ecology/taxalistfile.h"
 #include "session/messages.h"
 #include "session/session.h"
+#include "ui/formtranslator.h"
 #include "ui/messages.h"
 #include "ui/tprefform.h"
 
@@ -426,7 +428,7 @@ TEST_F(PrefForm, LanguageButtonsAndExpertToggleActAtOnce) {
     form.show();
     const QString sortTitle = form.findChild<QGroupBox*>("Sorteer")->title();
 
-    // No Lang/NL.lng: the code is stored, the texts stay as they are until a restart.
+    // No Lang/NL.lng: the code is stored and the program's own texts show.
     Click(form, "NLbtn");
     EXPECT_EQ(core::CurrentSettings().language, "NL");
     EXPECT_EQ(form.findChild<QGroupBox*>("Sorteer")->title(), sortTitle);
@@ -452,6 +454,29 @@ TEST_F(PrefForm, LanguageButtonsAndExpertToggleActAtOnce) {
     Click(form, "OKbtn");
     EXPECT_EQ(Saved().language, "NL");
     EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('\n').toStdString();
+}
+
+TEST_F(PrefForm, TheLanguageButtonsSwitchTheOpenWindowsBothWays) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_PROGRAM_DIR) + "/Lang/EN.lng",
+                            dir.filePath("Lang/EN.lng")));
+    ui::InstallFormTranslator();
+    ui::TPrefForm form(session);
+    StartSession();
+    form.show();
+    Click(form, "ENbtn");
+    EXPECT_EQ(form.windowTitle(), "Preferences");
+    const QString englishSort = form.findChild<QGroupBox*>("Sorteer")->title();
+    // "NL" has no file of its own: the Dutch texts of the program come back at once, in the
+    // window and in the messages, without a restart.
+    Click(form, "NLbtn");
+    EXPECT_EQ(form.windowTitle(), "Voorkeuren");
+    EXPECT_NE(form.findChild<QGroupBox*>("Sorteer")->title(), englishSort);
+    EXPECT_EQ(core::ResStr(core::rsDiskFull), "de schijf is vol");
+    Click(form, "ENbtn");
+    EXPECT_EQ(form.windowTitle(), "Preferences");
+    EXPECT_EQ(form.findChild<QGroupBox*>("Sorteer")->title(), englishSort);
+    Click(form, "NLbtn");
+    core::CurrentSettings().language = "EN";
 }
 
 TEST_F(PrefForm, MissingReferenceFilesAreMessagesNotFailures) {

@@ -1,5 +1,7 @@
+#include "common/smallfs.h"
 #include "common/tempdir.h"
 #include "core/databasestore.h"
+#include "core/dataset.h"
 #include "core/error.h"
 #include "core/filelock.h"
 #include "core/folders.h"
@@ -25,7 +27,11 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velmora;
 using velmora::testing::WriteAll;
@@ -94,6 +100,176 @@ TEST(Startup, SecondCopyIsRefusedWhileTheFirstRuns) {
         EXPECT_FALSE(QFile::exists(folder.dir.filePath("Data/VLX.ini")));
         core::SetProgramDir({});
     }
+}
+
+// A database "Oud" in the folder, its samples table of an earlier version (no DESMIDINFO), so
+// that opening it at start-up shows a message; the default database of the settings.
+void MakeOlderDatabase(const QString& folder) {
+    core::SetProgramDir(folder);
+    {
+        core::ScriptedPrompts prompts;
+        core::CurrentSettings() = core::DefaultSettings();
+        core::DatabaseStore store;
+        store.CreateDatabase("Oud");
+        ASSERT_TRUE(store.OpenDatabase("Oud"));
+        store.Locations().AppendRecord({1, "Ven", "05", "06", "2001", "", "", "162", "458"});
+        store.Samples().AppendRecord({1, "2001-06-05", "162-458", "160-455", "Cosmarium a"});
+        store.CloseDatabase();
+        core::Dataset samples;
+        samples.Open(folder + "/Data/Oud2.dbf");
+        std::vector<core::dbf::FieldDef> fields;
+        for (const core::DatasetFieldDef& def : samples.FieldDefs()) {
+            if (def.name == "DESMIDINFO")
+                continue;
+            core::dbf::FieldDef f;
+            f.name = def.name.toStdString();
+            f.type = def.type;
+            f.length = def.size;
+            f.decimals = def.decimals;
+            fields.push_back(f);
+        }
+        samples.Restructure(fields);
+        samples.Close();
+        core::CurrentSettings().defaultDatabase = "Oud";
+        core::SaveSettings();
+    }
+    core::CurrentSettings() = core::DefaultSettings();
+    core::SetProgramDir({});
+}
+
+// The program started on the offscreen screen with its error stream kept in a file.
+pid_t StartProgram(const QString& exe, const QString& errFile) {
+    const QByteArray path = QFile::encodeName(exe);
+    const QByteArray err = QFile::encodeName(errFile);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const int fd = ::open(err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0)
+            ::dup2(fd, 2);
+        ::execl(path.constData(), path.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Waits up to `milliseconds` for the process; its exit code, or -1 when it has not ended (it
+// is killed then) or did not end by itself.
+int WaitForExit(pid_t pid, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    while (timer.elapsed() < milliseconds) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        QThread::msleep(20);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// What TDbf, another dBase reader, makes of a table: its exit code (0: read whole).
+int TDbfReads(const QString& table) {
+#ifdef VELMORA_DBF_ORACLE
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execl(VELMORA_DBF_ORACLE, VELMORA_DBF_ORACLE, "dump",
+                QFile::encodeName(table).constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#else
+    Q_UNUSED(table);
+    return 0;
+#endif
+}
+
+TEST(Startup, ATerminateRequestClosesAMessageBoxAndEndsTheProgram) {
+    ProgramFolder folder;
+    MakeOlderDatabase(folder.dir.path());
+    const QString err = folder.dir.filePath("stderr.txt");
+    const pid_t pid = StartProgram(folder.exe, err);
+    ASSERT_GT(pid, 0);
+    // The samples table is brought up to date, then the message about it waits for OK.
+    const bool upgraded = WaitUntil(
+        [&] {
+            QFile f(folder.dir.filePath("Data/Oud2.dbf"));
+            return f.open(QIODevice::ReadOnly) && f.read(4096).contains("DESMIDINFO");
+        },
+        20000);
+    ASSERT_TRUE(upgraded);
+    QThread::msleep(500);
+    ::kill(pid, SIGTERM);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(WaitForExit(pid, 5000), 0);
+    EXPECT_LT(timer.elapsed(), 2000);
+    // What the box said went to the error stream; the tables are closed whole.
+    QFile errors(err);
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLocal8Bit(errors.readAll()).contains("DESMIDINFO"));
+    EXPECT_FALSE(core::IsFileInUse(folder.dir.filePath("Data/Velmora.lock")));
+    EXPECT_EQ(TDbfReads(folder.dir.filePath("Data/Oud1.dbf")), 0);
+    EXPECT_EQ(TDbfReads(folder.dir.filePath("Data/Oud2.dbf")), 0);
+}
+
+TEST(Startup, ATerminateRequestOnAFullDiskEndsWithStatusOne) {
+    ProgramFolder folder;
+    // The database is made beside the folder and copied onto a small file system in Data/.
+    QTemporaryDir staging;
+    for (const char* sub : {"Data", "Lib"})
+        QDir(staging.path()).mkdir(sub);
+    MakeOlderDatabase(staging.path());
+    const QString data = folder.dir.filePath("Data");
+    const QString err = folder.dir.filePath("stderr.txt");
+    const int code = velmora::testing::RunOnSmallFileSystem(data, 4L << 20, [&] {
+        for (const QString& f : QDir(staging.filePath("Data")).entryList(QDir::Files))
+            if (!QFile::copy(staging.filePath("Data/" + f), data + "/" + f))
+                return 2;
+        const pid_t pid = StartProgram(folder.exe, err);
+        if (pid <= 0)
+            return 3;
+        // Running, the message of the older table answered by nobody; then the disk fills.
+        if (!WaitUntil([&] { return core::IsFileInUse(data + "/Velmora.lock"); }, 20000))
+            return 4;
+        QThread::msleep(500);
+        velmora::testing::FillDisk(data);
+        ::kill(pid, SIGTERM);
+        QElapsedTimer timer;
+        timer.start();
+        const int status = WaitForExit(pid, 5000);
+        if (status != 1)
+            return 10 + std::max(status, -1) + 1;
+        if (timer.elapsed() > 2000)
+            return 5;
+        QFile::remove(data + "/fill"); // room for TDbf's own lock and reading
+        if (TDbfReads(data + "/Oud1.dbf") != 0 || TDbfReads(data + "/Oud2.dbf") != 0)
+            return 6;
+        return 0;
+    });
+    if (code == velmora::testing::kNoSmallFileSystem)
+        GTEST_SKIP() << "no small file system can be made here";
+    // 11: ended with status 0 although the close failed; 10: did not end by itself.
+    EXPECT_EQ(code, 0);
+    QFile errors(err);
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(errors.readAll().isEmpty()); // the reason the close failed
 }
 
 // Each window is created once at start-up, in a fixed order (a window's creation may rely on

@@ -368,10 +368,17 @@ TEST_F(LanguageFileTest, LanguageButtonsTranslateOpenWindows) {
     form.show();
     EXPECT_TRUE(ui::SwitchLanguage("EN"));
     EXPECT_EQ(form.title->text(), "Title");
-    // No Dutch file: the language is stored for the next start, the texts stay.
+    // No Dutch file: the program's own Dutch texts come back at once, in open windows and in
+    // windows made afterwards; "EN" translates them again.
     EXPECT_FALSE(ui::SwitchLanguage("NL"));
     EXPECT_EQ(core::CurrentSettings().language, "NL");
+    EXPECT_EQ(form.title->text(), "Titel");
+    TTestForm later;
+    later.show();
+    EXPECT_EQ(later.title->text(), "Titel");
+    EXPECT_TRUE(ui::SwitchLanguage("EN"));
     EXPECT_EQ(form.title->text(), "Title");
+    EXPECT_EQ(later.title->text(), "Title");
     core::SetProgramDir({});
     core::CurrentSettings() = core::DefaultSettings();
 }
