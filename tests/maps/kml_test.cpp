@@ -3,9 +3,11 @@
 // errors, and texts that would break the XML. Every file is read back with an XML parser.
 
 #include "core/coordinates.h"
+#include "core/dataset.h"
 #include "core/folders.h"
 #include "core/grid/grid.h"
 #include "core/scriptedprompts.h"
+#include "maps/dotposition.h"
 #include "maps/kml.h"
 #include "maps/runtables.h"
 
@@ -303,6 +305,40 @@ TEST_F(Kml, CoordinateErrorWritesNothing) {
     EXPECT_TRUE(none.path.isEmpty());
     EXPECT_FALSE(none.aborted);
     EXPECT_FALSE(QDir(kmlFolder).exists());
+}
+
+// The demonstration database under the default English interface: its RD coordinates in
+// metres are read as those in km are, so every event is placed, and the KML of all of them
+// lies inside the Netherlands.
+TEST_F(Kml, EveryEventOfTheDemonstrationDatabaseIsPlacedUnderEnglish) {
+    core::Dataset table;
+    table.Open(QStringLiteral(VELMORA_PROGRAM_DIR) + "/Data/Demo1.dbf", /*readOnly=*/true);
+    const PlacementRules english{core::kKmBased, false, Placement::Exact};
+    std::vector<Row> rows;
+    int metres = 0;
+    for (table.First(); !table.Eof(); table.Next()) {
+        const QString x = table.FieldByName("COORDX").AsString();
+        const QString y = table.FieldByName("COORDY").AsString();
+        const DotPosition p = PlaceLocation(x, y, english);
+        EXPECT_NE(p.status, PositionStatus::CoordinateError)
+            << x.toStdString() << " " << y.toStdString();
+        EXPECT_TRUE(core::InsideRDGrid(p.x, p.y)) << x.toStdString() << " " << y.toStdString();
+        metres += y.toDouble() > 300000 ? 1 : 0;
+        rows.push_back({table.FieldByName("LOCATIE").AsString(), "", x, y});
+    }
+    table.Close();
+    EXPECT_GT(metres, 0);
+    const KmlBuild build = BuildKml(LocationGrid(rows), "Alle locaties", english);
+    ASSERT_EQ(build.errorRow, -1);
+    const auto placemarks = ParseKml(KmlText(build.lines));
+    ASSERT_EQ(placemarks.size(), rows.size());
+    for (const Placemark& p : placemarks) {
+        const QStringList parts = p.coordinates.split(',');
+        ASSERT_EQ(parts.size(), 3);
+        const double longitude = parts[0].toDouble(), latitude = parts[1].toDouble();
+        EXPECT_TRUE(longitude > 3.2 && longitude < 7.3 && latitude > 50.7 && latitude < 53.6)
+            << p.coordinates.toStdString();
+    }
 }
 
 TEST_F(Kml, ReadByGdal) {
