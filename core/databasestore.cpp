@@ -370,7 +370,7 @@ void DatabaseStore::WriteDatabaseSettings() {
     ini.SetValue(QStringLiteral("Distribution Map"), QStringLiteral("MapName"), m_mapName);
     ini.SetValue(QStringLiteral("Squares"), QStringLiteral("Coordinates"), m_squaresTable);
     Each([&](DatabaseListener& l) { l.DatabaseSettingsWriting(ini); });
-    ini.Save(path);
+    ini.Save(path, WriteTarget::ProgramFile);
 }
 
 bool DatabaseStore::OpenTable(Dataset& table, const QString& path, const QString& missingSuffix) {

@@ -32,6 +32,7 @@ bool IsImageFileName(const QString& path) {
 }
 
 bool SaveImage(const QImage& bitmap, const QString& path) {
+    (void)OutputPath(path); // one of the program's own files is refused before anything else
     const QByteArray format = FormatOf(path);
     if (format.isEmpty())
         return false;

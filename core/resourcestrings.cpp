@@ -44,6 +44,9 @@ const std::vector<ResourceString>& Messages() {
          "De instelling %1 in %2 kan niet worden gebruikt: '%3'. De standaardwaarde geldt."},
         {rsCoordinateOffGrid, "rsCoordinateOffGrid",
          "De coördinaten %1 ; %2 liggen niet in het RD-raster: er is geen km-hok voor"},
+        {rsOutputIsProgramFile, "rsOutputIsProgramFile",
+         "dit is een bestand van het programma zelf (een database, de instellingen of een lijst "
+         "in Lib) en wordt niet overschreven; kies een andere naam"},
         {rsDbfNotOpen, "rsDbfNotOpen", "De tabel is niet geopend"},
         {rsDbfWrongState, "rsDbfWrongState", "%1 kan alleen in de toestand %2"},
         {rsDbfNoField, "rsDbfNoField", "Veld %1 bestaat niet in de tabel"},

@@ -67,6 +67,7 @@ enum Message : int {
     rsNotSavedOnClose = 1020,   // followed by the reason
     rsInvalidSetting = 1021,    // %1: section and key, %2: the file, %3: the value
     rsCoordinateOffGrid = 1022, // %1, %2: the coordinate texts
+    rsOutputIsProgramFile = 1023, // an output named onto one of the program's own files
     // Tables and datasets
     rsDbfNotOpen = 1101,    // a table operation on a closed dataset
     rsDbfWrongState = 1102, // %1: the operation, %2: the state it needs

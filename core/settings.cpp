@@ -148,7 +148,7 @@ QString SettingsToText(const Settings& settings) {
 }
 
 void WriteSettingsFile(const Settings& settings, const QString& path) {
-    ToIni(settings).Save(path);
+    ToIni(settings).Save(path, WriteTarget::ProgramFile);
 }
 
 Settings& CurrentSettings() {

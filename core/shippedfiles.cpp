@@ -71,7 +71,7 @@ ShippedFiles::ShippedFiles(const QString& programDir) : m_programDir(WithSeparat
         bytes += Line(relativePath, sha256).toUtf8();
     }
     QDir().mkpath(lib);
-    WriteFileAtomically(manifest, bytes);
+    WriteFileAtomically(manifest, bytes, WriteTarget::ProgramFile);
 }
 
 bool ShippedFiles::IsShipped(const QString& relativePath, const QString& sha256) const {

@@ -111,7 +111,7 @@ void SearchList::AddToAdditionalList(const QString& name, const QString& additio
     std::stable_sort(
         m_additional.begin(), m_additional.end(),
         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    core::WriteTextLines(additionalListPath, m_additional);
+    core::WriteTextLines(additionalListPath, m_additional, core::WriteTarget::ProgramFile);
 }
 
 } // namespace velmora::ecology

@@ -888,7 +888,7 @@ int DataImport::MakeDatabase(core::DatabaseStore& store, const QString& name,
     if (settings.replace) {
         ini.SetValue(QStringLiteral("Coordinates"), QStringLiteral("System"), system);
         try {
-            ini.Save(iniPath);
+            ini.Save(iniPath, core::WriteTarget::ProgramFile);
         } catch (const core::Error& e) {
             prompts.Message(e.Message(), core::MessageKind::Warning);
         }

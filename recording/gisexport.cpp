@@ -494,13 +494,17 @@ private:
 // renamed over the chosen one. Whatever is left when the object goes is removed.
 class FileBeside {
 public:
-    explicit FileBeside(const QString& target) : m_target(target) {
-        const QFileInfo info(target);
+    // The chosen file as an output: a link is followed, one of the program's own files
+    // refused; standard output or a device gets the finished file's bytes.
+    explicit FileBeside(const QString& chosen) : m_target(core::OutputPath(chosen)) {
+        const QFileInfo info(core::IsDirectOutput(m_target)
+                                 ? QDir::tempPath() + "/gis" + QFileInfo(chosen).fileName()
+                                 : m_target);
         QByteArray folder =
             QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) +
             ".XXXXXX";
         if (!::mkdtemp(folder.data()))
-            throw core::Error(core::SystemErrorText(errno), target);
+            throw core::Error(core::SystemErrorText(errno), m_target);
         m_folder = QFile::decodeName(folder);
         m_file = m_folder + QLatin1Char('/') + info.fileName();
     }
@@ -514,6 +518,13 @@ public:
     const QString& File() const { return m_file; }
 
     void Commit() {
+        if (core::IsDirectOutput(m_target)) {
+            QFile finished(m_file);
+            if (!finished.open(QIODevice::ReadOnly))
+                throw core::Error(finished.errorString(), m_target);
+            core::WriteFileAtomically(m_target, finished.readAll());
+            return;
+        }
         const QByteArray file = QFile::encodeName(m_file);
         const QByteArray target = QFile::encodeName(m_target);
         auto fail = [&](int error) { throw core::Error(core::SystemErrorText(error), m_target); };

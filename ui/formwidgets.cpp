@@ -1,6 +1,8 @@
 #include "ui/formwidgets.h"
 
 #include "core/prompts.h"
+#include "core/resourcestrings.h"
+#include "core/text/textfile.h"
 #include "maps/messages.h"
 #include "recording/messages.h"
 
@@ -38,6 +40,13 @@ QString ChooseFileToWrite(const QString& caption, const QString& start, const QS
         return {};
     if (!defaultExtension.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += defaultExtension;
+    // One of the program's own files is refused before the question whether to replace it.
+    if (core::IsProgramFile(path)) {
+        core::UserPrompts().Message(path + QStringLiteral(": ") +
+                                        core::ResStr(core::rsOutputIsProgramFile),
+                                    core::MessageKind::Warning);
+        return {};
+    }
     if (QFileInfo::exists(path) &&
         !core::UserPrompts().YesNo(QFileInfo(path).fileName() + QLatin1Char('\n') +
                                    recording::ResStr(recording::rsReplaceQuestion)))

@@ -7,6 +7,7 @@
 #include "core/imagefiles.h"
 #include "core/prompts.h"
 #include "core/settings.h"
+#include "core/text/textfile.h"
 #include "core/text/textutils.h"
 #include "ecology/taxonnames.h"
 #include "maps/kml.h"
@@ -43,7 +44,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1302,10 +1302,11 @@ void TDistributionForm::BewaarSoortenlijstClick(bool withAuthors) {
                                            QStringLiteral(".txt"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    const QByteArray text = lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        core::UserPrompts().Message(file.errorString(), core::MessageKind::Error);
+    try {
+        core::WriteTextLines(path, lines);
+    } catch (const core::Error& e) {
+        core::UserPrompts().Message(e.Message(), core::MessageKind::Error);
+    }
 }
 
 // ---------------------------------------------------------------- the record filter

@@ -98,6 +98,7 @@ QByteArray MinimalXlsBytes(const Grid& grid) {
 }
 
 bool SaveGridAsXLS(const Grid& grid, const QString& path) {
+    (void)OutputPath(path); // refused before the question whether to replace it
     const QByteArray bytes = MinimalXlsBytes(grid);
     if (QFileInfo::exists(path) && !UserPrompts().YesNo(ResStr(rsOverwriteFile).arg(path)))
         return false;

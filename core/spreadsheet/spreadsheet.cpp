@@ -4,6 +4,7 @@
 #include "core/prompts.h"
 #include "core/resourcestrings.h"
 #include "core/spreadsheet/spreadsheetcells.h"
+#include "core/text/textfile.h"
 #include "core/text/textutils.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 namespace velmora::core {
@@ -106,8 +108,12 @@ void WriteXlsxFile(const Grid& grid, const QString& sheetName, const QString& pa
         grid.ColCount() > spreadsheet::kMaxSheetCols)
         throw Error(LibraryReason(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE), path);
 
-    // The workbook is written beside the target and renamed over it once complete.
-    QTemporaryFile temporary(QFileInfo(path).absoluteDir().filePath(QStringLiteral("XXXXXX.tmp")));
+    // The workbook is written beside the target and renamed over it once complete; for
+    // standard output or a device it is written aside and its bytes copied there.
+    const QString target = OutputPath(path);
+    const bool direct = IsDirectOutput(target);
+    QTemporaryFile temporary((direct ? QDir(QDir::tempPath()) : QFileInfo(target).absoluteDir())
+                                 .filePath(QStringLiteral(".velmora-XXXXXX.xlsx.tmp")));
     if (!temporary.open())
         throw Error(temporary.errorString(), path);
     const QString temporaryPath = temporary.fileName();
@@ -145,8 +151,35 @@ void WriteXlsxFile(const Grid& grid, const QString& sheetName, const QString& pa
         QFile::remove(temporaryPath);
         throw Error(LibraryReason(error), path);
     }
+    if (direct) {
+        QFile finished(temporaryPath);
+        const bool read = finished.open(QIODevice::ReadOnly);
+        const QByteArray bytes = read ? finished.readAll() : QByteArray();
+        finished.close();
+        QFile::remove(temporaryPath);
+        if (!read)
+            throw Error(finished.errorString(), path);
+        WriteFileAtomically(target, bytes);
+        return;
+    }
+    // A temporary file is private; the workbook gets the permissions of the file it replaces,
+    // or those the user's umask gives a new file.
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::chmod(QFile::encodeName(temporaryPath).constData(), mode) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temporaryPath);
+        throw Error(reason, path);
+    }
     if (std::rename(QFile::encodeName(temporaryPath).constData(),
-                    QFile::encodeName(path).constData()) != 0) {
+                    QFile::encodeName(target).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temporaryPath);
         throw Error(reason, path);

@@ -149,14 +149,14 @@ QString IniFile::ToText() const {
     return text;
 }
 
-void IniFile::Save(const QString& path) const {
+void IniFile::Save(const QString& path, WriteTarget target) const {
     QStringList lines;
     for (const Section& s : m_sections) {
         lines << QLatin1Char('[') + s.name + QLatin1Char(']');
         for (const Entry& e : s.entries)
             lines << e.key + QLatin1Char('=') + e.value;
     }
-    WriteTextLines(path, lines);
+    WriteTextLines(path, lines, target);
 }
 
 } // namespace velmora::core

@@ -3,6 +3,8 @@
 // letter case, as the program's configuration and database settings files need. Lines that
 // are neither a "[section]" header nor "key=value" are ignored when reading.
 
+#include "core/text/textfile.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -37,7 +39,8 @@ public:
 
     QString ToText() const; // "[section]" and "key=value" lines, CR LF ends
     // Writes through a temporary file renamed over the old one. Throws Error on failure.
-    void Save(const QString& path) const;
+    // As an output (a layout, dot settings) unless the program saves a file of its own.
+    void Save(const QString& path, WriteTarget target = WriteTarget::Output) const;
 
 private:
     struct Entry {

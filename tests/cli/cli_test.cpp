@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace velmora {
 namespace {
@@ -670,6 +671,46 @@ TEST(Cli, TheExecutableRunsWithoutADisplay) {
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 1);
     }
+}
+
+// No command writes onto the database's own files, VLX.ini or Lib/; "-" is standard output.
+TEST(Cli, OutputsNeverLandOnTheProgramsOwnFiles) {
+    DemoFolder folder;
+    // Once opened, the tables carry their index files.
+    ASSERT_EQ(RunCli({"species-list", "Demo", "--out", folder.filePath("ok.txt")}).code,
+              cli::kExitOk);
+    std::map<QString, QByteArray> before;
+    for (const char* sub : {"Data", "Lib"})
+        for (const QString& f : QDir(folder.filePath(sub)).entryList(QDir::Files))
+            before[QString(sub) + "/" + f] = Slurp(folder.filePath(QString(sub) + "/" + f));
+    const QStringList commands[] = {
+        {"export", "Demo", "--tsv", folder.Data("Demo2.dbf")},
+        {"export", "Demo", "--tsv", folder.Data("demo1.DBF")},
+        {"export", "Demo", "--xlsx", folder.filePath("Lib/lijst.xlsx")},
+        {"export", "Demo", "--tsv", folder.Data("VLX.ini")},
+        {"export", "Demo", "--tsv", folder.filePath("Lib/TaxaListAnnotatedNL.dbf")},
+        {"density", "Demo", "--out", folder.Data("Demo2.dbf")},
+        {"species-list", "Demo", "--out", folder.filePath("Lib/../Data/Demo1.dbf")},
+        {"gis", "Demo", "--out", folder.filePath("Lib/demo.csv")},
+    };
+    for (const QStringList& args : commands) {
+        const Result r = RunCli(args);
+        EXPECT_EQ(r.code, cli::kExitUserError) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("one of the program's own files")) << r.err.toStdString();
+    }
+    for (const auto& [file, bytes] : before)
+        EXPECT_EQ(Slurp(folder.filePath(file)), bytes) << file.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath("Lib/demo.csv")));
+
+    // "-": the export on standard output, as the file would hold it.
+    const QString file = folder.filePath("demo.tsv");
+    ASSERT_EQ(RunCli({"export", "Demo", "--tsv", file}).code, cli::kExitOk);
+    QProcess process;
+    process.start(kBuilt + "/velmora-cli",
+                  {"--program-folder", folder.path(), "export", "Demo", "--tsv", "-"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput(), Slurp(file));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/databasestore.h"
 #include "core/dataset.h"
 #include "core/folders.h"
+#include "core/resourcestrings.h"
 #include "core/scriptedprompts.h"
 #include "core/settings.h"
 #include "core/spreadsheet/spreadsheet.h"
@@ -83,6 +84,23 @@ TEST_F(ExportMenu, TheTextExportAddsItsExtensionAndAsksBeforeReplacing) {
     EXPECT_NE(ReadAll(dir.filePath("uitvoer.tsv")), "oud");
     // The main window is usable afterwards.
     EXPECT_FALSE(store.Locations().ControlsDisabled());
+}
+
+TEST_F(ExportMenu, TheOpenDatabasesOwnTablesAreNeverAnExportsTarget) {
+    for (const QString& target : {dir.Data("Test2.dbf"), dir.Data("test1.DBF"), dir.Data("VLX.ini"),
+                                  dir.filePath("Lib/Biotoopcodes.dbf")}) {
+        prompts.shown.clear();
+        prompts.texts = {target};
+        Choose("TextExport");
+        ASSERT_EQ(prompts.shown.size(), 2) << target.toStdString(); // the chooser, the refusal
+        EXPECT_TRUE(prompts.shown[1].endsWith(core::ResStr(core::rsOutputIsProgramFile)));
+    }
+    // Nothing was asked about replacing, nothing was written; the database is whole at the close.
+    form.reset();
+    store.CloseDatabase();
+    core::Dataset table;
+    table.Open(dir.Data("Test2.dbf"), true);
+    EXPECT_EQ(table.RecordCount(), 2);
 }
 
 TEST_F(ExportMenu, ASpreadsheetHeldByAnotherProgramIsNotWritten) {

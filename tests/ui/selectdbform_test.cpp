@@ -389,7 +389,7 @@ TEST_F(SelectWindow, TheSquareCodesAreRewrittenAlikeUnderEitherLanguage) {
         }
         core::IniFile ini = core::IniFile::Load(dir.filePath("Data/Graden.ini"));
         ini.SetValue("Coordinates", "System", "km-based");
-        ini.Save(dir.filePath("Data/Graden.ini"));
+        ini.Save(dir.filePath("Data/Graden.ini"), core::WriteTarget::ProgramFile);
     }
 }
 
