@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -176,21 +177,34 @@ void StoreName(core::Dataset& samples, const QString& name) {
     samples.Post();
 }
 
+// The records whose name the rule changes, with their new names, found before any is
+// written: a walk in the order of a tag on DESMID would see a renamed record move ahead of
+// it (and visit it again) or behind it, and skip the names in between.
+template <class Rename>
+std::vector<std::pair<int, QString>> RecordsToRename(core::Dataset& samples, Rename&& rename) {
+    std::vector<std::pair<int, QString>> records;
+    core::Field desmid = samples.FieldByName(QStringLiteral("DESMID"));
+    for (samples.First(); !samples.Eof(); samples.Next()) {
+        const QString name = desmid.AsString();
+        if (const std::optional<QString> renamed = rename(name))
+            records.emplace_back(samples.RecNo(), *renamed);
+    }
+    return records;
+}
+
 } // namespace
 
 int NormaliseAllNames(core::Dataset& samples) {
     const AllRecords all(samples);
-    int changed = 0;
-    core::Field desmid = samples.FieldByName(QStringLiteral("DESMID"));
-    for (samples.First(); !samples.Eof(); samples.Next()) {
-        const QString name = desmid.AsString();
+    const auto records = RecordsToRename(samples, [](const QString& name) {
         const QString normal = NormalisedName(name);
-        if (normal != name) {
-            StoreName(samples, normal);
-            ++changed;
-        }
+        return normal != name ? std::optional<QString>(normal) : std::nullopt;
+    });
+    for (const auto& [recNo, normal] : records) {
+        samples.SetRecNo(recNo);
+        StoreName(samples, normal);
     }
-    return changed;
+    return static_cast<int>(records.size());
 }
 
 int DeleteNamelessSamples(core::Dataset& samples) {
@@ -212,14 +226,14 @@ int RenameEverywhere(core::Dataset& samples, const QString& oldName, const QStri
     const AllRecords all(samples);
     const QString from = oldName.trimmed();
     const QString to = newName.trimmed();
-    core::Field desmid = samples.FieldByName(QStringLiteral("DESMID"));
+    // The records first, with the names they have (RecordsToRename); then each renamed.
+    const auto records = RecordsToRename(samples, [&](const QString& name) {
+        return name.trimmed() == from ? std::optional<QString>(name) : std::nullopt;
+    });
     std::vector<std::pair<int, QString>> renamed; // record, name as it was
     try {
-        for (samples.First(); !samples.Eof(); samples.Next()) {
-            const QString name = desmid.AsString();
-            if (name.trimmed() != from)
-                continue;
-            const int recNo = samples.RecNo();
+        for (const auto& [recNo, name] : records) {
+            samples.SetRecNo(recNo);
             StoreName(samples, to);
             renamed.emplace_back(recNo, name);
         }

@@ -143,6 +143,45 @@ TEST_F(Names, NamelessSamplesAreDeletedAndNamesRenamedEverywhere) {
     EXPECT_TRUE(FindDoubtfulNames(store.Samples(), list).empty());
 }
 
+// Renaming changes the key of a tag on DESMID; whatever tag is active, every record is
+// visited once: all double blanks are mended, every old name is renamed.
+TEST_F(Names, EveryRecordIsVisitedWhateverTagIsActive) {
+    const core::DatabaseStore::BulkChange bulk(store);
+    core::Dataset& samples = store.Samples();
+    samples.SetIndexName({});
+    NormaliseAllNames(samples); // the fixture's own names first
+    // Many names that sort apart before and after the change.
+    auto letters = [](int i) { return QString(QChar('a' + i / 26)) + QChar('a' + i % 26); };
+    for (int i = 0; i < 60; ++i) {
+        samples.AppendRecord({3, "", "", "", "Zygnema  " + letters(i)});
+        samples.AppendRecord({3, "", "", "", "Actinotaenium " + letters(i)});
+    }
+    QStringList tags = samples.IndexNames();
+    tags.prepend(QString()); // physical order
+    for (const QString& tag : tags) {
+        SCOPED_TRACE(tag.toStdString());
+        samples.SetIndexName(tag);
+        EXPECT_EQ(NormaliseAllNames(samples), 60);
+        EXPECT_EQ(RenameEverywhere(samples, "Actinotaenium ah", "Zz laatste"), 1);
+        EXPECT_EQ(RenameEverywhere(samples, "Zz laatste", "Actinotaenium ah"), 1);
+        // Back as they were for the next tag.
+        samples.SetIndexName({});
+        int i = 0;
+        for (samples.First(); !samples.Eof(); samples.Next()) {
+            const QString name = samples.FieldByName("DESMID").AsString();
+            EXPECT_FALSE(name.contains("  ")) << name.toStdString();
+            if (name.startsWith("Zygnema ")) {
+                samples.Edit();
+                samples.FieldByName("DESMID").SetAsString(
+                    QString(name).replace("Zygnema ", "Zygnema  "));
+                samples.Post();
+                ++i;
+            }
+        }
+        EXPECT_EQ(i, 60);
+    }
+}
+
 TEST_F(Names, ARenameThatFailsPartWayLeavesEveryNameAsItWas) {
     const core::DatabaseStore::BulkChange bulk(store);
     store.Samples().SetIndexName({});
