@@ -33,23 +33,36 @@ QPushButton* NamedButton(const char* objectName, const char* caption, QWidget* p
     return button;
 }
 
+QString ChooseFileName(const QString& caption, const QString& start, const QString& filter,
+                       const QString& defaultExtension) {
+    QString path = core::UserPrompts().ChooseSaveFile(caption, start, filter);
+    if (!path.isEmpty() && !defaultExtension.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += defaultExtension;
+    return path;
+}
+
+bool MayWrite(const QStringList& paths) {
+    QStringList existing;
+    for (const QString& path : paths) {
+        // One of the program's own files is refused before the question whether to replace.
+        if (core::IsProgramFile(path)) {
+            core::UserPrompts().Message(path + QStringLiteral(": ") +
+                                            core::ResStr(core::rsOutputIsProgramFile),
+                                        core::MessageKind::Warning);
+            return false;
+        }
+        if (QFileInfo::exists(path))
+            existing << QFileInfo(path).fileName();
+    }
+    return existing.isEmpty() ||
+           core::UserPrompts().YesNo(existing.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                                     recording::ResStr(recording::rsReplaceQuestion));
+}
+
 QString ChooseFileToWrite(const QString& caption, const QString& start, const QString& filter,
                           const QString& defaultExtension) {
-    QString path = core::UserPrompts().ChooseSaveFile(caption, start, filter);
-    if (path.isEmpty())
-        return {};
-    if (!defaultExtension.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += defaultExtension;
-    // One of the program's own files is refused before the question whether to replace it.
-    if (core::IsProgramFile(path)) {
-        core::UserPrompts().Message(path + QStringLiteral(": ") +
-                                        core::ResStr(core::rsOutputIsProgramFile),
-                                    core::MessageKind::Warning);
-        return {};
-    }
-    if (QFileInfo::exists(path) &&
-        !core::UserPrompts().YesNo(QFileInfo(path).fileName() + QLatin1Char('\n') +
-                                   recording::ResStr(recording::rsReplaceQuestion)))
+    const QString path = ChooseFileName(caption, start, filter, defaultExtension);
+    if (path.isEmpty() || !MayWrite({path}))
         return {};
     return path;
 }

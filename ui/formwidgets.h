@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QObject;
@@ -18,6 +19,13 @@ QLabel* NamedLabel(const char* objectName, const char* caption, QWidget* parent)
 // A push button that Enter in a field does not press (no auto-default).
 QPushButton* NamedButton(const char* objectName, const char* caption, QWidget* parent);
 
+// The name chosen in the save dialog, defaultExtension (".tsv") added when it has none;
+// empty when the dialog was cancelled.
+QString ChooseFileName(const QString& caption, const QString& start, const QString& filter,
+                       const QString& defaultExtension);
+// Whether the files may be written: one of the program's own files is refused with a message;
+// when some exist already the user is asked once, naming each. True when none exists or Yes.
+bool MayWrite(const QStringList& paths);
 // A file to be written, chosen in the save dialog: defaultExtension (".tsv") added when the
 // name has none, and the user asked before an existing file is replaced. Empty when the
 // dialog was cancelled or the file is not to be replaced.

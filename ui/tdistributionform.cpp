@@ -703,28 +703,38 @@ void TDistributionForm::SaveMapClick(const QString& extension) {
     });
     types << QStringLiteral("All files (*)");
     const QString path =
-        ChooseFileToWrite(QString(), start, types.join(QStringLiteral(";;")), extension);
+        ChooseFileName(QString(), start, types.join(QStringLiteral(";;")), extension);
     if (path.isEmpty())
+        return;
+    // The question names the files that will be written: the map and the plots beside it.
+    const QString mapPath = maps::SavedImagePath(path, maps::kMapFilePart, extension);
+    const QString phEcPath = maps::SavedImagePath(path, maps::kPhEcFilePart, extension);
+    const QString phenologyPath = maps::SavedImagePath(path, maps::kPhenologyFilePart, extension);
+    const QString boxplotPath = maps::SavedImagePath(path, maps::kBoxplotFilePart, extension);
+    QStringList files{mapPath};
+    for (const auto& [box, file] : {std::pair{m_savePhEc, phEcPath},
+                                    {m_savePhenology, phenologyPath},
+                                    {m_saveBoxplot, boxplotPath}})
+        if (box->isChecked())
+            files << file;
+    if (!MayWrite(files))
         return;
     settings.lastUsedMapDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     try {
         const BusyCursor busy;
-        m_map.SaveWorkingImage(maps::SavedImagePath(path, maps::kMapFilePart, extension));
+        m_map.SaveWorkingImage(mapPath);
         // The plots asked for, beside the map, in the map's format.
         if (m_savePhEc->isChecked()) {
             const charts::TPlotPanel& plot = m_boxplotWindow
                                                  ? m_boxplotWindow->PHEGV()
                                                  : m_environmentPanel->PhEcPlot()->Panel();
-            core::SaveImage(plot.PlotBMP(),
-                            maps::SavedImagePath(path, maps::kPhEcFilePart, extension));
+            core::SaveImage(plot.PlotBMP(), phEcPath);
         }
         if (m_savePhenology->isChecked())
-            core::SaveImage(m_phenologyLarge->Panel().PlotBMP(),
-                            maps::SavedImagePath(path, maps::kPhenologyFilePart, extension));
+            core::SaveImage(m_phenologyLarge->Panel().PlotBMP(), phenologyPath);
         if (m_saveBoxplot->isChecked()) {
             charts::BoxplotData& boxplots = m_environment->Boxplots();
-            core::SaveImage(boxplots.DrawOwnBoxplots(),
-                            maps::SavedImagePath(path, maps::kBoxplotFilePart, extension));
+            core::SaveImage(boxplots.DrawOwnBoxplots(), boxplotPath);
         }
     } catch (const core::Error& e) {
         core::UserPrompts().Message(e.Message(), core::MessageKind::Error);

@@ -4,6 +4,7 @@
 
 #include "common/modalwindow.h"
 #include "common/programfolder.h"
+#include "common/tempdir.h"
 #include "core/coordinates.h"
 #include "core/databasestore.h"
 #include "core/dataset.h"
@@ -154,6 +155,19 @@ TEST_F(DistributionWindow, AMapWithoutCalibrationSaysSoAndTheDrawnMapIsSaved) {
     prompts.texts = {QString()};
     Click(form, "SaveJPG");
     EXPECT_FALSE(QFile::exists(folder.filePath("Monsters - kaart.jpg")));
+
+    // Saved again under the same name: the question names the files that would be replaced
+    // (not the name typed, which is no file); No leaves them as they were.
+    const QByteArray before = velmora::testing::ReadAll(folder.filePath("Monsters - kaart.png"));
+    prompts.shown.clear();
+    prompts.texts = {chosen};
+    prompts.answers = {core::Answer::No};
+    Click(form, "SavePNG");
+    ASSERT_EQ(prompts.shown.size(), 2);
+    EXPECT_TRUE(prompts.shown[1].startsWith("Monsters - kaart.png\nMonsters - pH and EC.png\n"))
+        << prompts.shown[1].toStdString();
+    EXPECT_FALSE(prompts.shown[1].contains("Monsters.png"));
+    EXPECT_EQ(velmora::testing::ReadAll(folder.filePath("Monsters - kaart.png")), before);
 }
 
 TEST_F(DistributionWindow, TwoPointsCalibrateTheMapWithMouseAndKeys) {
