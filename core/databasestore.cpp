@@ -77,6 +77,8 @@ void RequireValidName(const QString& name) {
 
 constexpr char kReplacingPrefix[] = ".replacing-";
 constexpr char kReplacedPrefix[] = ".replaced-";
+// The list of the new files' names, kept in the folder of the old ones during a replacement.
+constexpr char kIncomingList[] = ".incoming-files";
 
 // Flushes a folder's entries (renames into and out of it) to disk.
 void SyncFolder(const QString& path) {
@@ -247,17 +249,19 @@ QString DatabaseStore::MoveIntoHiddenFolder(const QStringList& files, const QStr
 
 void DatabaseStore::ReplaceTables(const QString& name, const QString& folder) {
     RequireValidName(name);
-    static const char* const kSuffixes[] = {"1.dbf", "2.dbf", "1.mdx", "2.mdx"};
+    static const char* const kSuffixes[] = {"1.dbf", "2.dbf", "1.mdx", "2.mdx", ".ini"};
     // The new files, each with the name its old one has (the case of a database copied from
-    // Windows is kept).
+    // Windows is kept). An old index file goes with its table; the settings file is replaced
+    // only by a new one, so that the records and their coordinate system change together.
     std::vector<std::pair<QString, QString>> incoming; // from, to
     QStringList old;
     for (const char* suffix : kSuffixes) {
         const QString target = DatabaseFile(name, QString::fromLatin1(suffix));
         const QString from = folder + QLatin1Char('/') + QFileInfo(target).fileName();
-        if (QFileInfo(target).isFile())
+        const bool coming = QFileInfo(from).isFile();
+        if (QFileInfo(target).isFile() && (coming || QLatin1String(suffix) != ".ini"))
             old << target;
-        if (QFileInfo(from).isFile())
+        if (coming)
             incoming.emplace_back(from, target);
     }
     // First the old files go aside together, then the new ones come in; when one cannot, the
@@ -267,6 +271,13 @@ void DatabaseStore::ReplaceTables(const QString& name, const QString& folder) {
     // file is in place the folder is renamed ".replaced-", which marks the replacement as
     // done, and removed.
     const QString aside = MoveIntoHiddenFolder(old, QString::fromLatin1(kReplacingPrefix));
+    // The names of the new files, kept with the old ones: a recovery removes the new files
+    // that have no old one to take their place (an index file the old tables did not have).
+    QStringList names;
+    for (const auto& entry : incoming)
+        names << QFileInfo(entry.second).fileName();
+    WriteTextLines(aside + QLatin1Char('/') + QLatin1String(kIncomingList), names,
+                   WriteTarget::ProgramFile);
     std::vector<std::pair<QByteArray, QByteArray>> moved;
     for (const auto& [fromPath, toPath] : incoming) {
         const QByteArray from = QFile::encodeName(fromPath);
@@ -301,9 +312,19 @@ void DatabaseStore::RecoverInterruptedReplacements() {
                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& folder : folders) {
         if (folder.fileName().startsWith(QLatin1String(kReplacingPrefix))) {
-            // Not all new files came in: the old ones go back over whatever did.
-            for (const QFileInfo& file :
-                 QDir(folder.filePath()).entryInfoList(QDir::Files | QDir::Hidden)) {
+            // Not all new files came in: the old ones go back over whatever did, and a new
+            // file without an old one goes.
+            const QDir held(folder.filePath());
+            const QString list = held.filePath(QLatin1String(kIncomingList));
+            if (QFileInfo::exists(list)) {
+                for (const QString& name : ReadTextLines(list))
+                    if (!name.isEmpty() && !held.exists(name) &&
+                        QFileInfo(data.filePath(name)).isFile() &&
+                        !QFile::remove(data.filePath(name)))
+                        return; // tried again at the next open
+                QFile::remove(list);
+            }
+            for (const QFileInfo& file : held.entryInfoList(QDir::Files | QDir::Hidden)) {
                 const QByteArray from = QFile::encodeName(file.filePath());
                 const QByteArray to = QFile::encodeName(data.filePath(file.fileName()));
                 if (::rename(from.constData(), to.constData()) != 0)

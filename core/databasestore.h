@@ -94,14 +94,16 @@ public:
     // that folder is removed. Throws Error, with every file in place, when a file cannot be
     // moved. The caller closes the database first.
     static void DeleteDatabase(const QString& name);
-    // Puts the table files of NAME ("1.dbf", "2.dbf", "1.mdx", "2.mdx") found in the folder
-    // in the place of the database's, all or none: the old files are first moved together
-    // into a hidden folder of DataDir, then the new ones are moved in; when one cannot be,
-    // every file goes back where it was and Error is thrown. The tables must be closed.
+    // Puts the table files of NAME ("1.dbf", "2.dbf", "1.mdx", "2.mdx") and its settings file
+    // (".ini") found in the folder in the place of the database's, all or none: the old files
+    // are first moved together into a hidden folder of DataDir, then the new ones are moved in;
+    // when one cannot be, every file goes back where it was and Error is thrown. The old
+    // settings file stays when the folder holds none. The tables must be closed.
     static void ReplaceTables(const QString& name, const QString& folder);
     // Finishes replacements that a stopped program left half done: where the old files still
-    // wait aside, they are put back (the database is as it was before the replacement); a
-    // replacement that was complete only loses its leftover folder. Runs at every open.
+    // wait aside, they are put back and the new files without an old one are removed (the
+    // database is as it was before the replacement); a replacement that was complete only
+    // loses its leftover folder. Runs at every open.
     static void RecoverInterruptedReplacements();
     // Moves the files together into a new hidden folder of DataDir named prefix + a unique
     // ending, and returns the folder. When one cannot be moved, those already moved go back

@@ -380,6 +380,16 @@ public:
         core::DatabaseStore::ReplaceTables(m_name, m_folder);
     }
 
+    // A replacing import gives the database its coordinate system: the settings file with
+    // it goes into the folder, so that it takes its place together with the tables.
+    void AddSettings(const QString& coordinateSystem) {
+        const QString path = core::DatabaseStore::DatabaseFile(m_name, QStringLiteral(".ini"));
+        core::IniFile ini = core::IniFile::Load(path);
+        ini.SetValue(QStringLiteral("Coordinates"), QStringLiteral("System"), coordinateSystem);
+        ini.Save(m_folder + QLatin1Char('/') + QFileInfo(path).fileName(),
+                 core::WriteTarget::ProgramFile);
+    }
+
     dbf::DbfTable oldLocations;
     dbf::DbfTable oldSamples;
     dbf::DbfTable newLocations;
@@ -663,6 +673,8 @@ ImportOutcome RunImport(core::Grid& grid, const ImportSettings& settings, const 
     }
     loc.Flush();
     sam.Flush();
+    if (settings.replace)
+        files.AddSettings(coordinateSystem);
     files.PutInPlace();
     outcome.complete = true;
     outcome.locations = loc.written;
@@ -885,15 +897,9 @@ int DataImport::MakeDatabase(core::DatabaseStore& store, const QString& name,
                         core::MessageKind::Error);
         return outcome.failedRow;
     }
-    if (settings.replace) {
-        ini.SetValue(QStringLiteral("Coordinates"), QStringLiteral("System"), system);
-        try {
-            ini.Save(iniPath, core::WriteTarget::ProgramFile);
-        } catch (const core::Error& e) {
-            prompts.Message(e.Message(), core::MessageKind::Warning);
-        }
+    // The settings file with the coordinate system came in with the tables.
+    if (settings.replace)
         store.SetCoordinateSystem(system);
-    }
     if (outcome.valuesCut > 0)
         prompts.Message(ResStr(rsImportValuesCut).arg(outcome.valuesCut),
                         core::MessageKind::Information);

@@ -629,6 +629,41 @@ TEST_F(Import, AReplacementStoppedHalfWayIsUndoneAtTheNextOpen) {
               QStringList({"Ven.ini", "Ven1.dbf", "Ven1.mdx", "Ven2.dbf", "Ven2.mdx"}));
 }
 
+TEST_F(Import, AStoppedReplacementOfTablesWithoutIndexFilesLeavesNoForeignIndex) {
+    // The old database has no index files (copied without them); the import brings its own.
+    MakeDatabase({0, 1, 2});
+    QDir data(dir.filePath("Data"));
+    ASSERT_TRUE(data.remove("Ven1.mdx") && data.remove("Ven2.mdx"));
+    const QByteArray oldLocations = ReadAll(Data("Ven1.dbf"));
+    const QByteArray oldSettings = ReadAll(Data("Ven.ini"));
+    // Stopped after the new files came in, before the replacement was marked done: the old
+    // files wait aside with the list of the new ones.
+    ASSERT_TRUE(data.mkdir(".replacing-x3"));
+    for (const char* f : {"Ven1.dbf", "Ven2.dbf"})
+        ASSERT_TRUE(data.rename(f, QString(".replacing-x3/") + f));
+    WriteAll(Data(".replacing-x3/.incoming-files"),
+             "Ven1.dbf\r\nVen2.dbf\r\nVen1.mdx\r\nVen2.mdx\r\n");
+    for (const char* f : {"Ven1.dbf", "Ven2.dbf", "Ven1.mdx", "Ven2.mdx"})
+        WriteAll(Data(f), "new");
+    core::DatabaseStore::RecoverInterruptedReplacements();
+    EXPECT_EQ(DatabaseFiles(), QStringList({"Ven.ini", "Ven1.dbf", "Ven2.dbf"}));
+    EXPECT_EQ(ReadAll(Data("Ven1.dbf")), oldLocations);
+    EXPECT_EQ(ReadAll(Data("Ven.ini")), oldSettings);
+}
+
+TEST_F(Import, AReplacingImportBringsItsCoordinateSystemWithTheTables) {
+    MakeDatabase({0});
+    core::Grid grid = CopyToGrid(QString(kPlainHeader) + "Nieuw\t5,5\t52,1\t1\t2\t2003\tx\n");
+    ASSERT_TRUE(WriteImport(grid, PlainSettings(), "Ven", core::kLatLon, "EN").complete);
+    EXPECT_EQ(core::IniFile::Load(Data("Ven.ini")).Value("Coordinates", "System"), "LatLon");
+    EXPECT_EQ(Locations().size(), 1u);
+    // Adding keeps the settings file as it is.
+    ASSERT_TRUE(WriteImport(grid, PlainSettings(false), "Ven", core::kLatLon, "EN").complete);
+    EXPECT_EQ(core::IniFile::Load(Data("Ven.ini")).Value("Coordinates", "System"), "LatLon");
+    EXPECT_EQ(DatabaseFiles(),
+              QStringList({"Ven.ini", "Ven1.dbf", "Ven1.mdx", "Ven2.dbf", "Ven2.mdx"}));
+}
+
 TEST_F(Import, TablesHeldByAnotherProgramAreNotTouched) {
     MakeDatabase({0});
     ASSERT_TRUE(store.OpenDatabase("Ven"));

@@ -123,8 +123,9 @@ TEST(ImportKill, AKilledImportLeavesOneWholeImport) {
             close(pipeFds[0]);
             bool nextA = last == "B";
             for (;;) {
-                const ImportOutcome out =
-                    WriteImport(nextA ? a : b, Replacing(), "K", core::kKmBased, "EN");
+                // Import A makes a "LatLon" database, B a km-based one.
+                const ImportOutcome out = WriteImport(nextA ? a : b, Replacing(), "K",
+                                                      nextA ? core::kLatLon : core::kKmBased, "EN");
                 if (!out.complete || write(pipeFds[1], nextA ? "A" : "B", 1) != 1)
                     _exit(3);
                 nextA = !nextA;
@@ -150,6 +151,11 @@ TEST(ImportKill, AKilledImportLeavesOneWholeImport) {
         EXPECT_TRUE(holds == last || holds == underWay)
             << "kill " << kill << ": the database holds " << holds << " (reported last: " << last
             << ")";
+        // The records and their coordinate system changed together.
+        EXPECT_EQ(store.CoordinateSystem(), holds == "A" ? core::kLatLon : core::kKmBased)
+            << "kill " << kill << ": import " << holds;
+        const QStringList stray = QDir(dir.filePath("Data")).entryList({"K.ini.*"}, QDir::Files);
+        EXPECT_TRUE(stray.isEmpty()) << stray.join(' ').toStdString();
         store.CloseDatabase();
         last = holds == underWay ? underWay : last;
         const QStringList left = QDir(dir.filePath("Data"))
