@@ -528,6 +528,12 @@ void DatabaseStore::ReportRepairs(Dataset& table, bool index) {
         UserPrompts().Message(
             ResStr(rsRecordsRecovered).arg(t.RecoveredCount()).arg(table.FileName()),
             MessageKind::Warning);
+    if (t.PromisedCount() > t.PhysicalCount())
+        UserPrompts().Message(ResStr(rsRecordsMissing)
+                                  .arg(table.FileName())
+                                  .arg(t.PromisedCount())
+                                  .arg(t.PhysicalCount()),
+                              MessageKind::Warning);
     if (index && !t.IndexDamage().empty())
         UserPrompts().Message(ResStr(rsIndexRebuilt).arg(QString::fromStdString(t.IndexPath())) +
                                   QLatin1Char('\n') + QString::fromStdString(t.IndexDamage()),

@@ -94,6 +94,9 @@ const std::vector<ResourceString>& Messages() {
         {rsIndexRebuilt, "rsIndexRebuilt",
          "Het indexbestand %1 was beschadigd en is opnieuw opgebouwd uit de tabel"},
         {rsDbNotOpened, "rsDbNotOpened", "De database %1 kon niet worden geopend:"},
+        {rsRecordsMissing, "rsRecordsMissing",
+         "De kop van %1 telt %2 records, het bestand bevat er %3: die zijn geopend en de "
+         "telling is verbeterd"},
         {rsNotAnInteger, "rsNotAnInteger", "'%1' is geen geldige integerwaarde"},
     };
     return block;

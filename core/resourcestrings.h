@@ -64,9 +64,9 @@ enum Message : int {
     rsFolderMissing = 1017,
     rsFileInUse = 1018,
     rsNotEnoughMemory = 1019,
-    rsNotSavedOnClose = 1020,   // followed by the reason
-    rsInvalidSetting = 1021,    // %1: section and key, %2: the file, %3: the value
-    rsCoordinateOffGrid = 1022, // %1, %2: the coordinate texts
+    rsNotSavedOnClose = 1020,     // followed by the reason
+    rsInvalidSetting = 1021,      // %1: section and key, %2: the file, %3: the value
+    rsCoordinateOffGrid = 1022,   // %1, %2: the coordinate texts
     rsOutputIsProgramFile = 1023, // an output named onto one of the program's own files
     // Tables and datasets
     rsDbfNotOpen = 1101,    // a table operation on a closed dataset
@@ -106,6 +106,7 @@ enum Message : int {
     rsRecordsRecovered = 1312, // %1: how many, %2: the table file
     rsIndexRebuilt = 1313,     // %1: the index file, then a line break and the reason
     rsDbNotOpened = 1314,      // %1: the database name, then a line break and the reason
+    rsRecordsMissing = 1315,   // %1: the table file, %2: the records counted, %3: those found
     // Whole numbers in text: the identifier lies among ecology's, which used the text first
     rsNotAnInteger = 3002, // %1: the text
 };

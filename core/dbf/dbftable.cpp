@@ -220,8 +220,8 @@ void DbfTable::Open(const std::string& path, bool readOnly) {
             m_fs.Remove(IndexPath() + ".tmp");
         }
         m_head = readOnly ? nullptr : m_file->MapHead(kPostedPrefixSize);
-        if (m_recovered > 0 && !readOnly)
-            WriteHeaderCount(); // the recovered records count from now on, for every reader
+        if ((m_recovered > 0 || m_promised > m_count) && !readOnly)
+            WriteHeaderCount(); // the records found count from now on, for every reader
         m_deleted = 0;
         const RecordView view = Records();
         for (std::uint32_t r = 1; r <= m_count; ++r)
@@ -415,13 +415,15 @@ void DbfTable::ParseHeader(const std::vector<unsigned char>& h, std::uint64_t fi
     if (offset != m_recordLength)
         throw DbfError(path, "the record length " + std::to_string(m_recordLength) +
                                  " does not match the fields (" + std::to_string(offset) + ")");
+    // A header that counts more records than the file holds (a count written before the
+    // records, by a program stopped between the two): what is whole is the table, as other
+    // dBase readers read it, and the count is corrected when the table is opened for writing.
     const std::uint64_t needed =
         std::uint64_t(m_headerLength) + std::uint64_t(m_count) * std::uint64_t(m_recordLength);
+    m_promised = m_count;
     if (needed > fileSize)
-        throw DbfError(path, "the file is truncated: the header counts " + std::to_string(m_count) +
-                                 " records, the file holds " +
-                                 std::to_string((fileSize - std::uint64_t(m_headerLength)) /
-                                                std::uint64_t(m_recordLength)));
+        m_count = static_cast<std::uint32_t>((fileSize - std::uint64_t(m_headerLength)) /
+                                             std::uint64_t(m_recordLength));
     m_fields = std::move(fields);
     m_header = h;
 }
@@ -526,6 +528,7 @@ void DbfTable::Close() {
     m_count = 0;
     m_deleted = 0;
     m_recovered = 0;
+    m_promised = 0;
     m_indexDamaged.clear();
     try {
         file->Close();

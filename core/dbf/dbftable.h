@@ -76,6 +76,9 @@ public:
     // by a program that stopped between writing a record and its count); they are part of the
     // table now.
     std::uint32_t RecoveredCount() const { return m_recovered; }
+    // The records the header counted when the table was opened; more than PhysicalCount() when
+    // the file ended before them (only the whole records were opened).
+    std::uint32_t PromisedCount() const { return m_promised; }
     // Why the index file could not be read at open ("" when it could, or there is none); its
     // tags are then missing and are written anew at Close().
     const std::string& IndexDamage() const { return m_indexDamaged; }
@@ -157,6 +160,7 @@ private:
     std::uint32_t m_count = 0;
     std::uint32_t m_deleted = 0;
     std::uint32_t m_recovered = 0;
+    std::uint32_t m_promised = 0;
     std::string m_indexDamaged;
     // Records 1..m_mappedCount are read from the mapped file (m_mapped); the others, and all
     // records when the file cannot be mapped, live in m_records.

@@ -345,6 +345,28 @@ TEST_F(Store, RecordsPastTheCountAndADamagedIndexAreRepairedAndSaid) {
     EXPECT_EQ(store.Samples().RecordCount(), 5);
 }
 
+TEST_F(Store, AHeaderCountingMoreRecordsThanTheFileHoldsOpensWhatIsWhole) {
+    store.CreateDatabase("Ven");
+    ASSERT_TRUE(store.OpenDatabase("Ven"));
+    AddLocation(0, "Ven", "162", "458");
+    for (int i = 0; i < 5; ++i)
+        AddSample(0, "2001-06-05", "162-458", "160-455", QString("Cosmarium %1").arg(i));
+    store.CloseDatabase();
+    QByteArray samples = ReadAll(Data("Ven2.dbf"));
+    samples[4] = 15; // ten records more than the file holds
+    WriteAll(Data("Ven2.dbf"), samples);
+    prompts.shown.clear();
+    ASSERT_TRUE(store.OpenDatabase("Ven"));
+    ASSERT_EQ(prompts.shown.size(), 1) << prompts.shown.join('|').toStdString();
+    EXPECT_EQ(prompts.shown[0], ResStr(rsRecordsMissing).arg(Data("Ven2.dbf")).arg(15).arg(5));
+    EXPECT_EQ(store.Samples().RecordCount(), 5);
+    store.CloseDatabase();
+    prompts.shown.clear();
+    ASSERT_TRUE(store.OpenDatabase("Ven")); // the count was corrected: nothing to say
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+    EXPECT_EQ(store.Samples().RecordCount(), 5);
+}
+
 TEST_F(Store, ChangesAreToldOncePerBulkChange) {
     store.MarkSamplesChanged();
     EXPECT_TRUE(store.samplesChanged);

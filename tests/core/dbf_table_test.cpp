@@ -289,8 +289,6 @@ TEST_F(DbfTableTest, DamagedTablesGiveClearErrorsAndAreNotWritten) {
     const std::vector<Case> cases = {
         {"empty", std::string(), "too short"},
         {"short header", good.substr(0, 20), "too short"},
-        {"truncated records", good.substr(0, 645 + 2 * 339), "truncated"},
-        {"count too high", patched(4, std::string("\x40\x00\x00\x00", 4)), "truncated"},
         {"header length beyond file", patched(8, std::string("\xFF\xFF", 2)), "header length"},
         {"header length too small", patched(8, std::string("\x10\x00", 2)), "header length"},
         {"record length wrong", patched(10, std::string("\x52\x01", 2)), "record length"},
@@ -751,4 +749,47 @@ TEST_F(DbfTableTest, AFailedWriteAtAnyPointIsReportedAndLeavesTheTableWhole) {
         }
     }
     EXPECT_GT(runs, 20);
+}
+
+// A header that counts more records than the file holds (the file ends early): the whole
+// records are the table, as other dBase readers read it; the count is corrected only when the
+// table is opened for writing.
+TEST_F(DbfTableTest, AHeaderCountTooHighOpensTheWholeRecords) {
+    const std::string good = ReadFileBytes(MakeSamples());
+    const std::uint32_t counted = HeaderCount(good);
+    ASSERT_GE(counted, 3u);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::uint32_t found;
+    } cases[] = {
+        {"ends after two records", good.substr(0, 645 + 2 * 339), 2},
+        {"ends inside the third", good.substr(0, 645 + 2 * 339 + 100), 2},
+        {"count too high", WithHeaderCount(good, counted + 60), counted},
+        {"no records at all", good.substr(0, 645), 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Path("short.dbf");
+        WriteFileBytes(path, c.bytes);
+        const std::uint32_t promised = HeaderCount(c.bytes);
+        {
+            dbf::DbfTable t;
+            t.Open(path, true);
+            EXPECT_EQ(t.PhysicalCount(), c.found) << c.name;
+            EXPECT_EQ(t.PromisedCount(), promised) << c.name;
+        }
+        EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.name; // a reader changes nothing
+        {
+            dbf::DbfTable t;
+            t.Open(path);
+            EXPECT_EQ(t.PhysicalCount(), c.found) << c.name;
+            EXPECT_EQ(HeaderCount(ReadFileBytes(path)), c.found) << c.name;
+            t.AppendRecord(t.BlankRecord().data());
+            t.Close();
+        }
+        dbf::DbfTable again;
+        again.Open(path);
+        EXPECT_EQ(again.PhysicalCount(), c.found + 1) << c.name;
+        EXPECT_EQ(again.PromisedCount(), c.found + 1) << c.name;
+    }
 }
