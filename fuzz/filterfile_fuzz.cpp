@@ -9,6 +9,7 @@
 // - the grid written by SaveFilterFile reads back the same.
 
 #include "core/error.h"
+#include "core/folders.h"
 #include "fuzz/fuzz_support.h"
 #include "maps/recordfilter.h"
 
@@ -55,6 +56,9 @@ std::vector<maps::LocationRow> Locations() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Prompts();
+    // The program folder in the scratch folder: saving looks there for the program's own
+    // files, which the files written here are not.
+    core::SetProgramDir(QString::fromStdString(velmora::fuzz::ScratchDir()));
     return 0;
 }
 

@@ -424,6 +424,10 @@ void DotsSeeds() {
          "[sec1]\r\nkleur=clBlue\r\nSIZE= 2000 \r\nShape=$8\r\nLijnbreedte=100\r\n"
          "[Speciaal Voor]\r\nKleur=16777215\r\nSize=99999999999\r\n"
          "[Font]\r\nStyle=Arial\r\nSize=2\r\n");
+    // No dot settings file: sections close to the real ones but none of them, so it is refused.
+    Seed("dots", "refused.dbd",
+         "[Kaart \r\nKaart=a.png\r\n[Kaarten]\r\nKaart=b.png\r\n[Primair 2]\r\nSize=16\r\n"
+         "[Sec5]\r\nShape=1\r\n[Legenda]\r\nSize=9\r\n");
 }
 
 // --- Filter files.

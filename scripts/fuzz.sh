@@ -19,6 +19,10 @@
 # build-fuzz/crashes/<target>/  inputs that crashed, hung (timeout-*) or ran out of memory
 # build-fuzz/logs/<target>.log  the fuzzer's output
 #
+# The sanitizer build (VELMORA_SANITIZE, see .ci/run) builds the same harnesses without
+# libFuzzer as build-asan/fuzz/replay_<target>, which run the files and folders they are
+# given; its tests fuzz.replay.<target> replay the seeds.
+#
 # FUZZ_NICE=1 runs the fuzzers with nice -n 19. The build waits for /tmp/velmora-build.lock,
 # so it never runs beside another build that takes the same lock. Nothing is installed,
 # except clang when clang++ is missing (apt-get).
