@@ -136,7 +136,8 @@ const std::vector<core::ResourceString>& Messages() {
         {rsTaxaListControlCharacter, "rsTaxaListControlCharacter",
          "%1 bevat een regeleinde, tab of ander stuurteken"},
         {rsTaxaListImported, "rsTaxaListImported",
-         "De taxalijst is ingelezen: %1 taxa. De vorige lijst is bewaard als %2"},
+         "De taxalijst is ingelezen: %1 taxa. De vorige lijst is bewaard als %2 (de laatste vijf "
+         "worden bewaard)"},
         {rsTaxaListImportedNoBackup, "rsTaxaListImportedNoBackup",
          "De taxalijst is ingelezen: %1 taxa."},
         {rsTaxaListFileFilter, "rsTaxaListFileFilter", "Taxalijst (CSV, TSV of Excel)"},

@@ -16,12 +16,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace velmora::recording {
@@ -560,6 +562,32 @@ QString KeepBackup(const QString& table) {
     }
 }
 
+// The dated backups of a list beyond the newest kKeptBackups go: each import would add one.
+void RemoveOldBackups(const QString& table) {
+    const QFileInfo info(table);
+    const QRegularExpression dated(QStringLiteral("^") +
+                                       QRegularExpression::escape(info.completeBaseName()) +
+                                       QStringLiteral("-(\\d{8}-\\d{6})(?:-(\\d+))?\\.dbf$"),
+                                   QRegularExpression::CaseInsensitiveOption);
+    struct Backup {
+        QString stamp;
+        int number;
+        QString path;
+    };
+    std::vector<Backup> backups;
+    for (const QFileInfo& file : info.dir().entryInfoList(QDir::Files)) {
+        const QRegularExpressionMatch m = dated.match(file.fileName());
+        if (m.hasMatch())
+            backups.push_back({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(),
+                               file.filePath()});
+    }
+    std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
+        return std::tie(a.stamp, a.number) > std::tie(b.stamp, b.number);
+    });
+    for (std::size_t i = kKeptBackups; i < backups.size(); ++i)
+        QFile::remove(backups[i].path);
+}
+
 void WriteListTable(const QString& path, const std::vector<TaxonRecord>& records) {
     core::Dataset::CreateTable(path, ecology::TaxaListFieldDefs(), core::dbf::TableLevel::Level4);
     core::Dataset table;
@@ -717,6 +745,7 @@ TaxaListInstalled InstallTaxaList(const std::vector<TaxonRecord>& given, int num
     } catch (const core::Error&) {
         // The new list is in place; a folder that cannot be flushed changes nothing of that.
     }
+    RemoveOldBackups(target);
     return installed;
 }
 

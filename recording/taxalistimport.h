@@ -85,6 +85,8 @@ struct TaxaListInstalled {
 // reason) when the records have a problem, are empty, or anything cannot be written; the list
 // in use is then whole and unchanged. The caller reloads the reference lists.
 TaxaListInstalled InstallTaxaList(const std::vector<ecology::TaxonRecord>& records, int number);
+// How many dated backups of a list an import keeps (the newest).
+inline constexpr std::size_t kKeptBackups = 5;
 
 // ReadTaxaListFile, then InstallTaxaList when the file has no problem. A file with problems
 // throws core::Error with the file and a reason that lists every problem (TaxaListProblemsText

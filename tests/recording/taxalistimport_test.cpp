@@ -291,6 +291,20 @@ TEST_F(TaxaListImport, InstallsAListTheProgramReadsWithItsScoresAndKeepsTheOldOn
     const TaxaListInstalled again = ImportTaxaList(list, 0);
     EXPECT_NE(again.backupPath, installed.backupPath);
     EXPECT_EQ(ReadAll(installed.backupPath), oldTable);
+    // Older backups beyond the newest five go: an import does not add one without end.
+    for (const char* old :
+         {"TaxaListAnnotatedNL-20010101-000000.dbf", "TaxaListAnnotatedNL-20020101-000000.dbf",
+          "TaxaListAnnotatedNL-20030101-000000-2.dbf", "TaxaListAnnotatedNL-20030101-000000.dbf",
+          "Andere-20010101-000000.dbf"})
+        Write(QString("Lib/") + old, "oud");
+    const TaxaListInstalled third = ImportTaxaList(list, 0);
+    QStringList backups = QDir(dir.filePath("Lib")).entryList({"TaxaListAnnotatedNL-*.dbf"});
+    EXPECT_EQ(backups.size(), 5) << backups.join(' ').toStdString();
+    EXPECT_TRUE(backups.contains(QFileInfo(third.backupPath).fileName()));
+    EXPECT_TRUE(backups.contains("TaxaListAnnotatedNL-20030101-000000-2.dbf"));
+    EXPECT_FALSE(backups.contains("TaxaListAnnotatedNL-20020101-000000.dbf"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Lib/Andere-20010101-000000.dbf")));
+    QFile::remove(dir.filePath("Lib/Andere-20010101-000000.dbf"));
 
     // The table as written: level 4, the list's layout, both tags in case-insensitive order.
     {
