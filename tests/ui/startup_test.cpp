@@ -185,6 +185,14 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
     return true;
 }
 
+// The time a terminate request may take to end the program: 2 s, and more in the sanitizer
+// build, whose program starts and ends several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kEndWithin = 8000;
+#else
+constexpr int kEndWithin = 2000;
+#endif
+
 // What TDbf, another dBase reader, makes of a table: its exit code (0: read whole).
 int TDbfReads(const QString& table) {
 #ifdef VELMORA_DBF_ORACLE
@@ -223,8 +231,8 @@ TEST(Startup, ATerminateRequestClosesAMessageBoxAndEndsTheProgram) {
     ::kill(pid, SIGTERM);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(WaitForExit(pid, 5000), 0);
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(WaitForExit(pid, kEndWithin + 3000), 0);
+    EXPECT_LT(timer.elapsed(), kEndWithin);
     // What the box said went to the error stream; the tables are closed whole.
     QFile errors(err);
     ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
@@ -258,10 +266,10 @@ TEST(Startup, ATerminateRequestOnAFullDiskEndsWithStatusOne) {
         ::kill(pid, SIGTERM);
         QElapsedTimer timer;
         timer.start();
-        const int status = WaitForExit(pid, 5000);
+        const int status = WaitForExit(pid, kEndWithin + 3000);
         if (status != 1)
             return 10 + std::max(status, -1) + 1;
-        if (timer.elapsed() > 2000)
+        if (timer.elapsed() > kEndWithin)
             return 5;
         QFile::remove(data + "/fill"); // room for TDbf's own lock and reading
         if (TDbfReads(data + "/Oud1.dbf") != 0 || TDbfReads(data + "/Oud2.dbf") != 0)
