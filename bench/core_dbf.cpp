@@ -178,6 +178,31 @@ void BM_AppendSamplesBatched(benchmark::State& state) {
     }
 }
 
+// Posts 10,000 edits one by one, each moving the record in the DESMID tag (another name), as
+// a user correcting samples does: the record, the header and the tags kept current. The
+// index file is written at the close, which belongs to quitting and is not timed.
+void BM_PostSamples(benchmark::State& state) {
+    const auto names = TaxonNames();
+    for (auto _ : state) {
+        state.PauseTiming();
+        dbf::DbfTable t;
+        t.Open(SamplesPath());
+        std::mt19937 rng(11);
+        std::string record(static_cast<std::size_t>(t.RecordLength()), ' ');
+        const std::uint32_t count = t.PhysicalCount();
+        state.ResumeTiming();
+        for (int i = 0; i < 10000; ++i) {
+            const std::uint32_t r = 1 + rng() % count;
+            record.assign(t.Record(r), record.size());
+            t.SetText(record.data(), 4, names[rng() % names.size()]);
+            t.WriteRecord(r, record.data());
+        }
+        state.PauseTiming();
+        t.Close();
+        state.ResumeTiming();
+    }
+}
+
 void BM_OpenWithAllTags(benchmark::State& state) {
     for (auto _ : state) {
         dbf::DbfTable t;
@@ -254,6 +279,7 @@ void BM_Pack(benchmark::State& state) {
 
 BENCHMARK(BM_AppendSamples)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_AppendSamplesBatched)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PostSamples)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_OpenWithAllTags)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_WalkTag)
     ->DenseRange(0, 3)

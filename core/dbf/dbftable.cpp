@@ -232,7 +232,10 @@ void DbfTable::Open(const std::string& path, bool readOnly) {
         // As TDbf: the index file counts only when the header announces it, so a table
         // created anew over an old one does not pick up stale tags.
         m_indexDamaged.clear();
-        if (m_header[kIndexFlagAt] != 0 && m_fs.Exists(IndexPath())) {
+        // A flag this program cleared while the index file lagged (a crash or a full disk
+        // before it was written again) still names this table's tags.
+        const bool lagging = m_header[kIndexFlagAt] == 0 && m_header[kIndexLagsAt] == 1;
+        if ((m_header[kIndexFlagAt] != 0 || lagging) && m_fs.Exists(IndexPath())) {
             try {
                 ReadIndexDefinitions();
                 // The orders are built from the records below; the file is written anew at
@@ -240,8 +243,8 @@ void DbfTable::Open(const std::string& path, bool readOnly) {
                 // changed after the index was last written, by a crash, say).
                 const std::int64_t indexTime = m_fs.ModifiedTime(IndexPath());
                 const std::int64_t tableTime = m_fs.ModifiedTime(path);
-                if (!readOnly && (indexTime == 0 || indexTime < tableTime))
-                    m_indexDirty = true;
+                if (!readOnly && (lagging || indexTime == 0 || indexTime < tableTime))
+                    MarkIndexLagging();
             } catch (const DbfError& e) {
                 // The index is derived data: a damaged one is rebuilt like a missing one, and
                 // the caller is told why.
@@ -575,18 +578,43 @@ void DbfTable::WriteHeaderCount() {
         m_file->WriteAt(0, m_header.data(), kPostedPrefixSize);
 }
 
-void DbfTable::SetMdxFlag(bool on) {
-    const unsigned char flag = on ? 1 : 0;
-    if (m_header[kIndexFlagAt] == flag)
+void DbfTable::MarkIndexLagging() {
+    m_indexDirty = true;
+    if (m_readOnly || m_header[kIndexFlagAt] == 0)
         return;
-    m_file->WriteAt(kIndexFlagAt, &flag, 1);
-    m_header[kIndexFlagAt] = flag;
+    // Flag and mark in one write, before the change that makes the index file stale.
+    const unsigned char bytes[3] = {0, m_header[kLanguageIdAt], 1};
+    m_file->WriteAt(kIndexFlagAt, bytes, sizeof bytes);
+    m_header[kIndexFlagAt] = 0;
+    m_header[kIndexLagsAt] = 1;
+}
+
+void DbfTable::MarkIndexCurrent() {
+    if (m_header[kIndexFlagAt] == 1 && m_header[kIndexLagsAt] == 0)
+        return;
+    const unsigned char bytes[3] = {1, m_header[kLanguageIdAt], 0};
+    m_file->WriteAt(kIndexFlagAt, bytes, sizeof bytes);
+    m_header[kIndexFlagAt] = 1;
+    m_header[kIndexLagsAt] = 0;
+}
+
+void DbfTable::MarkIndexLaggingIn(std::vector<unsigned char>& header) const {
+    if (m_tags.empty() || header[kIndexFlagAt] == 0)
+        return;
+    header[kIndexFlagAt] = 0;
+    header[kIndexLagsAt] = 1;
 }
 
 void DbfTable::WriteRecord(std::uint32_t recNo, const char* buffer) {
     RequireWritable();
     // The old bytes first: a mapped record shows the new ones as soon as they are written.
     const std::string before(Record(recNo), static_cast<std::size_t>(m_recordLength));
+    std::vector<IndexTag*> moved;
+    for (auto& tag : m_tags)
+        if (tag->KeyDiffers(before.data(), buffer))
+            moved.push_back(tag.get());
+    if (!moved.empty())
+        MarkIndexLagging();
     const std::uint64_t at =
         std::uint64_t(m_headerLength) + std::uint64_t(recNo - 1) * std::uint64_t(m_recordLength);
     if (m_writableMap && recNo <= m_mappedCount)
@@ -596,12 +624,8 @@ void DbfTable::WriteRecord(std::uint32_t recNo, const char* buffer) {
         m_file->WriteAt(at, buffer, static_cast<std::size_t>(m_recordLength));
     WriteHeaderCount();
     const RecordView view = Records();
-    std::vector<IndexTag*> moved;
-    for (auto& tag : m_tags)
-        if (tag->KeyDiffers(before.data(), buffer)) {
-            tag->Remove(view, recNo, before.data());
-            moved.push_back(tag.get());
-        }
+    for (IndexTag* tag : moved)
+        tag->Remove(view, recNo, before.data());
     if ((before[0] == '*') != (buffer[0] == '*'))
         m_deleted += buffer[0] == '*' ? 1 : std::uint32_t(-1);
     if (recNo > m_mappedCount)
@@ -610,8 +634,6 @@ void DbfTable::WriteRecord(std::uint32_t recNo, const char* buffer) {
                     buffer, static_cast<std::size_t>(m_recordLength));
     for (IndexTag* tag : moved)
         tag->Insert(view, recNo);
-    if (!moved.empty())
-        m_indexDirty = true;
 }
 
 std::uint32_t DbfTable::AppendRecord(const char* buffer) {
@@ -638,6 +660,8 @@ void DbfTable::AppendRecords(const char* buffers, std::size_t count) {
     // (the record after it is taken back at the next open, as any reader that counts by the
     // file's size takes it). The file ends with the end-of-file mark at every moment: no
     // bytes after it that another reader could take for records.
+    if (!m_tags.empty())
+        MarkIndexLagging();
     m_writeBuffer.assign(buffers, buffers + bytes);
     m_writeBuffer.push_back(kEndOfFileMark);
     m_file->WriteAt(at, m_writeBuffer.data(), m_writeBuffer.size());
@@ -657,8 +681,6 @@ void DbfTable::AppendRecords(const char* buffers, std::size_t count) {
         for (auto& tag : m_tags)
             tag->Appended(r);
     }
-    if (!m_tags.empty())
-        m_indexDirty = true;
 }
 
 std::uint32_t DbfTable::AppendValues(const std::vector<std::string>& values) {
@@ -705,15 +727,14 @@ void DbfTable::AddTag(const TagDef& def) {
     }
     tag->Build(Records());
     m_tags.push_back(std::move(tag));
-    SetMdxFlag(true);
-    m_indexDirty = true;
+    MarkIndexLagging(); // the flag is set once the index file holds the new tag
 }
 
 void DbfTable::RegenerateTags() {
     RequireOpen();
     RebuildTags();
     if (!m_readOnly && !m_tags.empty())
-        m_indexDirty = true;
+        MarkIndexLagging();
 }
 
 const std::vector<std::uint32_t>& DbfTable::TagOrder(int index) {
@@ -792,6 +813,7 @@ void DbfTable::FlushIndex() {
         }
         throw;
     }
+    MarkIndexCurrent();
     m_indexDirty = false;
 }
 
@@ -852,6 +874,7 @@ void DbfTable::Pack() {
     const std::vector<unsigned char> oldHeader = m_header;
     StampDate(m_header.data());
     EncodeLe32(&m_header[kRecordCountAt], count);
+    MarkIndexLaggingIn(m_header);
     try {
         ReplaceFile(m_fields, kept, count);
     } catch (...) {
@@ -914,6 +937,8 @@ void DbfTable::Restructure(const FieldDefs& newFields) {
     m_header = MakeHeader(fields, level7, recordLength, m_languageId,
                           m_languageDriver.empty() ? kDriverWinWe : m_languageDriver);
     m_header[kIndexFlagAt] = oldHeader[kIndexFlagAt];
+    m_header[kIndexLagsAt] = oldHeader[kIndexLagsAt];
+    MarkIndexLaggingIn(m_header);
     EncodeLe32(&m_header[kRecordCountAt], count);
     m_headerLength = static_cast<int>(m_header.size());
     m_recordLength = recordLength;

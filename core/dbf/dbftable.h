@@ -14,7 +14,9 @@
 // interruption leaves the old or the new table whole. The index file is derived data: its
 // tag definitions are read at open, the orders are always built from the records, and it is
 // written anew at Close() (or FlushIndex()). A damaged or missing index file never touches
-// the table.
+// the table. While the index file lags behind the records (from the first change that moves
+// a key until the file is written again) the header's index flag is clear, so that another
+// dBase reader reads the records in their own order instead of trusting stale tags.
 //
 // Contract: all members except Create, Open and IsOpen REQUIRE IsOpen(); those that change
 // the table also REQUIRE !ReadOnly(). Violations throw DbfError. Record numbers are physical
@@ -131,7 +133,12 @@ private:
     void ReadIndexDefinitions();
     std::uint32_t CountRecordsPastHeader(File& file, std::uint64_t fileSize) const;
     void WriteHeaderCount();
-    void SetMdxFlag(bool on);
+    // The index file no longer matches the records: clears the header's index flag (first).
+    void MarkIndexLagging();
+    // The index file was written from the records: the flag is set again.
+    void MarkIndexCurrent();
+    // The header bytes of a new file for the table (pack, restructure): its index lags.
+    void MarkIndexLaggingIn(std::vector<unsigned char>& header) const;
     void RebuildTags();
     // Runs work on every tag, on two threads for large tables.
     void ForEachTag(const std::function<void(IndexTag&)>& work);

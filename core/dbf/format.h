@@ -32,6 +32,10 @@ constexpr int kHeaderLengthAt = 8;  // uint16: the whole header, terminator incl
 constexpr int kRecordLengthAt = 10; // uint16: the fields and the record mark
 constexpr int kIndexFlagAt = 28;    // 1 when the table has a production index
 constexpr int kLanguageIdAt = 29;   // the language driver byte of levels 3 and 4
+// A reserved byte (other readers leave it alone): 1 while this program has cleared the index
+// flag because the index file lags behind the records. The index file's tags are then still
+// this table's, and are read again at the next open.
+constexpr int kIndexLagsAt = 30;
 constexpr int kCommonHeaderSize = 32;
 // Header, level 7.
 constexpr int kDriverNameAt = 32; // the language driver name, NUL-padded

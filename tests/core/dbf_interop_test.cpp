@@ -5,6 +5,7 @@
 // physical order and in the order of every tag, text in the table's code page.
 
 #include "core/dbf/dbftable.h"
+#include "tests/common/dbforacle.h"
 #include "tests/core/dbf_testutil.h"
 
 #include <QProcess>
@@ -22,62 +23,10 @@ const char* const kOracle = VELMORA_DBF_ORACLE;
 const char* const kOracle = nullptr;
 #endif
 
-struct Dump {
-    std::vector<std::string> tags;    // "NAME<TAB>expression<TAB>descending"
-    std::vector<std::string> records; // "ORDER<TAB>recno<TAB>fields..."
-};
+using Dump = OracleDump;
 
 Dump RunOracle(const QStringList& args) {
-    QProcess p;
-    p.start(QString::fromUtf8(kOracle), args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error("dbforacle " + args.join(' ').toStdString() +
-                                 " failed: " + p.readAllStandardError().toStdString());
-    Dump d;
-    const QByteArray out = p.readAllStandardOutput();
-    for (const QByteArray& line : out.split('\n')) {
-        if (line.isEmpty())
-            continue;
-        std::string s = line.toStdString();
-        if (s.rfind("#tag\t", 0) == 0)
-            d.tags.push_back(s.substr(5));
-        else if (s[0] != '#')
-            d.records.push_back(s);
-    }
-    return d;
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The same dump from our engine.
-Dump OurDump(const std::string& path) {
-    dbf::DbfTable t;
-    t.Open(path, true);
-    Dump d;
-    auto line = [&](const std::string& order, std::uint32_t r) {
-        std::string s = order + "\t" + std::to_string(r);
-        for (int f = 0; f < static_cast<int>(t.Fields().size()); ++f) {
-            const char* rec = t.Record(r);
-            s += "\t" + (t.IsNull(rec, f) ? std::string("<null>")
-                                          : dbf::FromUtf8(t.Text(rec, f), t.Codepage()));
-        }
-        return s;
-    };
-    for (int i = 0; i < t.TagCount(); ++i)
-        d.tags.push_back(Upper(t.Tag(i).name) + "\t" + t.Tag(i).expression + "\t" +
-                         (t.Tag(i).descending ? "1" : "0"));
-    for (std::uint32_t r = 1; r <= t.PhysicalCount(); ++r)
-        if (!t.IsDeleted(r))
-            d.records.push_back(line("-", r));
-    for (int i = 0; i < t.TagCount(); ++i)
-        for (std::uint32_t r : t.TagOrder(i))
-            if (!t.IsDeleted(r))
-                d.records.push_back(line(Upper(t.Tag(i).name), r));
-    return d;
+    return RunDbfOracle(kOracle, args);
 }
 
 bool IsAscii(const std::string& s) {
@@ -197,3 +146,78 @@ TEST_F(DbfInteropTest, TablesAndIndexesWeWriteAreWalkedAndRegeneratedByTDbf) {
 }
 
 } // namespace
+
+namespace {
+
+unsigned char HeaderByte(const std::string& path, int at) {
+    return static_cast<unsigned char>(ReadFileBytes(path).at(static_cast<std::size_t>(at)));
+}
+
+// Copies the table and its index file as they lie on disk now, as a kill would leave them.
+void CopyAsKilled(const QString& from, const QString& to) {
+    for (const char* file : {"Ven2.dbf", "Ven2.mdx"}) {
+        QFile::remove(to + "/" + file);
+        QFile::copy(from + "/" + file, to + "/" + file);
+    }
+}
+
+} // namespace
+
+TEST_F(DbfInteropTest, WhileTheIndexFileLagsOtherReadersDoNotTrustIt) {
+    const std::string samples = Path("Ven2.dbf");
+    dbf::DbfTable::Create(samples, SampleFields());
+    dbf::DbfTable t;
+    t.Open(samples);
+    AddSampleTags(t);
+    for (int i = 0; i < 40; ++i)
+        t.AppendValues(
+            {std::to_string(i % 7), "2003-05-07", "", "", "Cosmarium " + std::to_string(i)});
+    t.Close();
+    ASSERT_EQ(HeaderByte(samples, 28), 1);
+    const QString table = QString::fromStdString(samples);
+
+    t.Open(samples);
+    // A change that no key sees leaves the index file right.
+    std::string rec(t.Record(4), static_cast<std::size_t>(t.RecordLength()));
+    t.SetText(rec.data(), t.FieldIndex("ABUND"), "3");
+    t.WriteRecord(4, rec.data());
+    EXPECT_EQ(HeaderByte(samples, 28), 1);
+    EXPECT_EQ(TDbfWalkProblems(kOracle, table), "");
+    // Keys that move (a new name, an appended sample): TDbf reads the records as they lie
+    // until the index file is written again, at every moment in between.
+    t.SetText(rec.data(), t.FieldIndex("DESMID"), "Actinotaenium");
+    t.WriteRecord(4, rec.data());
+    EXPECT_EQ(HeaderByte(samples, 28), 0);
+    EXPECT_EQ(TDbfWalkProblems(kOracle, table), "");
+    t.AppendValues({"3", "", "", "", "Aaa first"});
+    EXPECT_EQ(TDbfWalkProblems(kOracle, table), "");
+
+    // Killed here: the next open finds its tags again and writes the index file at the close.
+    QTemporaryDir killed;
+    CopyAsKilled(m_dir.path(), killed.path());
+    const std::string copy = killed.filePath("Ven2.dbf").toStdString();
+    {
+        dbf::DbfTable again;
+        again.Open(copy);
+        EXPECT_EQ(again.TagCount(), 4);
+        EXPECT_EQ(again.PhysicalCount(), 41u);
+        again.Close();
+    }
+    EXPECT_EQ(HeaderByte(copy, 28), 1);
+    EXPECT_EQ(HeaderByte(copy, 30), 0);
+    const Dump walked = RunOracle({"dump", QString::fromStdString(copy)});
+    EXPECT_EQ(walked.tags.size(), 4u);
+    EXPECT_EQ(walked.records, OurDump(copy).records);
+
+    // A pack writes a new file: its index lags too until the close.
+    t.SetDeleted(2, true);
+    t.Pack();
+    EXPECT_EQ(HeaderByte(samples, 28), 0);
+    EXPECT_EQ(TDbfWalkProblems(kOracle, table), "");
+
+    // The close writes the index file and tells other readers to use it again.
+    t.Close();
+    EXPECT_EQ(HeaderByte(samples, 28), 1);
+    EXPECT_EQ(RunOracle({"dump", table}).tags.size(), 4u);
+    EXPECT_EQ(TDbfWalkProblems(kOracle, table), "");
+}

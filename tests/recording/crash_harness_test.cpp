@@ -3,7 +3,8 @@
 // each operation once it has returned; the parent kills it with SIGKILL at a random moment.
 // After every kill the database must open with every reported record there once and whole,
 // nothing reported deleted back, at most the one operation that was under way half seen, and
-// TDbf (which counts records by the file's size) must read exactly the records we read.
+// TDbf (which counts records by the file's size) must read exactly the records we read, its
+// walks of every tag in the order of the records (an index file that lags is not used).
 //
 // A short run is part of the test suite; VELMORA_CRASH_KILLS sets a longer one (see
 // scripts/crash-harness.sh). Seeds are fixed: the operations are the same every run, only the
@@ -14,6 +15,7 @@
 #include "core/scriptedprompts.h"
 #include "core/settings.h"
 #include "recording/locationsampleeditor.h"
+#include "tests/common/dbforacle.h"
 
 #include <QDir>
 #include <QFile>
@@ -314,8 +316,15 @@ TEST(CrashHarness, KilledAtRandomMomentsTheDatabaseKeepsEveryReportedRecord) {
 
         // Another reader first, on the files as the kill left them.
         std::map<int, Sample> theirs;
-        if (kOracle)
+        std::string walks;
+        if (kOracle) {
             theirs = TDbfSamples(dir.filePath("Data/H2.dbf"));
+            for (const char* table : {"Data/H1.dbf", "Data/H2.dbf"})
+                if (const std::string why =
+                        velmora::testing::TDbfWalkProblems(kOracle, dir.filePath(table));
+                    !why.empty())
+                    walks += std::string(table) + ": " + why + "; ";
+        }
         core::DatabaseStore store;
         ASSERT_TRUE(store.OpenDatabase("H")) << prompts.shown.join('|').toStdString();
         const State found = ReadState(store);
@@ -323,6 +332,7 @@ TEST(CrashHarness, KilledAtRandomMomentsTheDatabaseKeepsEveryReportedRecord) {
         ASSERT_TRUE(why.empty()) << "after kill " << kill << ": " << why;
         if (kOracle) {
             EXPECT_EQ(theirs, found.samples) << "after kill " << kill;
+            EXPECT_EQ(walks, "") << "after kill " << kill;
         }
         checkedRecords += static_cast<long>(found.samples.size() + found.locations.size());
         model = found; // the operation under way counts as it ended
