@@ -190,19 +190,21 @@ public:
     Command(session::Session& session, ConsolePrompts& prompts, QTextStream& out)
         : m_session(session), m_prompts(prompts), m_out(out) {}
 
-    // A database the command works on: it must exist and no other program may hold it.
-    // Messages on the error stream; false when it is not open.
-    bool OpenDatabase(const QString& name) {
-        return DatabaseAvailable(name) && m_session.Store().OpenDatabase(name);
+    // A database the command works on: it must exist and no other program may hold it so
+    // (a command that only reads shares it with other readers and writes nothing, so it also
+    // works on a read-only medium). Messages on the error stream; false when it is not open.
+    using Access = core::DatabaseStore::Access;
+    bool OpenDatabase(const QString& name, Access access) {
+        return DatabaseAvailable(name, access) && m_session.Store().OpenDatabase(name, access);
     }
     // The database exists and no other program holds it; otherwise a message and false.
-    bool DatabaseAvailable(const QString& name) {
+    bool DatabaseAvailable(const QString& name, Access access = Access::ReadWrite) {
         if (!core::IsValidDatabaseName(name) ||
             !QFileInfo(core::DatabaseStore::DatabaseFile(name, QStringLiteral("1.dbf"))).isFile()) {
             Tell(ResStr(session::rsCliDatabaseNotFound).arg(name));
             return false;
         }
-        if (recording::DatabaseInUse(name)) {
+        if (recording::DatabaseInUse(name, access == Access::ReadWrite)) {
             Tell(session::ResStr(session::rsDatabaseInUse));
             return false;
         }
@@ -268,7 +270,7 @@ int Command::Export(const Arguments& a) {
     if (tsv.has_value() == xlsx.has_value())
         throw UsageError{
             ResStr(session::rsCliOneOutput).arg(QStringLiteral("--tsv"), QStringLiteral("--xlsx"))};
-    if (!OpenDatabase(a.positional[0]))
+    if (!OpenDatabase(a.positional[0], Access::ReadOnly))
         return kExitUserError;
     const bool taxonInfo = a.Flag("--taxon-info");
     if (taxonInfo)
@@ -326,7 +328,7 @@ int Command::NatureValue(const Arguments& a) {
     options.year = ParseYear(a.Value("--year"));
     options.alternativeMethod = a.Flag("--alternative");
     options.ignoreUncertain = a.Flag("--ignore-doubtful");
-    if (!OpenDatabase(a.positional[0]))
+    if (!OpenDatabase(a.positional[0], Access::ReadOnly))
         return kExitUserError;
     LoadLists();
     core::DatabaseStore& store = m_session.Store();
@@ -413,7 +415,7 @@ int Command::SelectionTable(const Arguments& a, bool speciesList) {
     options.mergeAbundances = a.Flag("--merge-abundances");
     const std::optional<QString> outPath = a.Value("--out");
 
-    if (!OpenDatabase(a.positional[0]))
+    if (!OpenDatabase(a.positional[0], Access::ReadOnly))
         return kExitUserError;
     LoadLists();
     core::DatabaseStore& store = m_session.Store();
@@ -484,7 +486,8 @@ int Command::SelectionTable(const Arguments& a, bool speciesList) {
 
 int Command::CheckNames(const Arguments& a) {
     RequirePositional(a, 1, QStringLiteral("check-names"));
-    if (!OpenDatabase(a.positional[0]))
+    if (!OpenDatabase(a.positional[0],
+                      a.Flag("--normalise") ? Access::ReadWrite : Access::ReadOnly))
         return kExitUserError;
     LoadLists();
     core::Dataset& samples = m_session.Store().Samples();
@@ -521,7 +524,7 @@ int Command::Gis(const Arguments& a) {
     const std::optional<QString> out = a.Value("--out");
     if (!out)
         throw UsageError{ResStr(session::rsCliRequired).arg(QStringLiteral("--out"))};
-    if (!OpenDatabase(a.positional[0]))
+    if (!OpenDatabase(a.positional[0], Access::ReadOnly))
         return kExitUserError;
     const int written = recording::ExportGis(m_session.Store(), *out);
     Tell(ResStr(session::rsCliSamplesWritten).arg(written).arg(*out));
@@ -586,7 +589,7 @@ int Command::Square(const Arguments& a) {
     if (parts.size() != 2 || !squares::WholeNumber(parts[0]) || !squares::WholeNumber(parts[1]))
         throw UsageError{ResStr(session::rsCliBadValue)
                              .arg(km ? QStringLiteral("--km") : QStringLiteral("--hour"), xy)};
-    if (!OpenDatabase(a.positional[0]))
+    if (!OpenDatabase(a.positional[0], Access::ReadOnly))
         return kExitUserError;
     const squares::SquareOptions options = SquareOptionsOf(a);
     squares::SquareRecords records;
@@ -618,7 +621,7 @@ int Command::Square(const Arguments& a) {
 int Command::Density(const Arguments& a) {
     RequirePositional(a, 1, QStringLiteral("density"));
     const std::optional<QString> outPath = a.Value("--out");
-    if (!OpenDatabase(a.positional[0]))
+    if (!OpenDatabase(a.positional[0], Access::ReadOnly))
         return kExitUserError;
     const squares::SquareOptions options = SquareOptionsOf(a);
     squares::SquareRecords records;

@@ -401,11 +401,11 @@ bool DatabaseStore::OpenTable(Dataset& table, const QString& path, const QString
                               MessageKind::Error);
         return false;
     }
-    table.Open(path);
+    table.Open(path, ReadOnly());
     return true;
 }
 
-bool DatabaseStore::OpenDatabase(const QString& name) {
+bool DatabaseStore::OpenDatabase(const QString& name, Access access) {
     Settings& settings = CurrentSettings();
     settings.defaultDatabase = name;
     locationsChanged = true;
@@ -417,6 +417,7 @@ bool DatabaseStore::OpenDatabase(const QString& name) {
     m_samples.Close();
     m_squareCoordinates.Close();
     Each([](DatabaseListener& l) { l.TablesClosed(); });
+    m_access = access;
     RecoverInterruptedReplacements();
     Label(name.isEmpty() ? ResStr(rsDbLabelNone) : ResStr(rsDbOpening));
     if (name.isEmpty()) {
@@ -477,7 +478,8 @@ bool DatabaseStore::OpenDatabase(const QString& name) {
     }
     if (!m_squaresTable.isEmpty()) {
         try {
-            m_squareCoordinates.Open(LibDir() + m_squaresTable + QStringLiteral(".dbf"));
+            m_squareCoordinates.Open(LibDir() + m_squaresTable + QStringLiteral(".dbf"),
+                                     ReadOnly());
         } catch (const Error& e) {
             UserPrompts().Message(e.Message(), MessageKind::Error);
         }
@@ -495,7 +497,14 @@ bool DatabaseStore::OpenTables(const QString& name) {
         m_samples.Close();
         return false;
     }
-    // A samples table of an earlier version lacks DESMIDINFO: it gets the field once.
+    // A samples table of an earlier version lacks DESMIDINFO: it gets the field once, which
+    // is a write.
+    if (!m_samples.HasField(QStringLiteral("DESMIDINFO")) && ReadOnly()) {
+        UserPrompts().Message(ResStr(rsOlderDatabaseReadOnly).arg(name), MessageKind::Error);
+        m_locations.Close();
+        m_samples.Close();
+        return false;
+    }
     if (!m_samples.HasField(QStringLiteral("DESMIDINFO"))) {
         ReportRepairs(m_samples, false); // its index is reported after the reopen
         m_samples.Close();
@@ -543,6 +552,10 @@ void DatabaseStore::ReportRepairs(Dataset& table, bool index) {
 void DatabaseStore::PackAndClose(Dataset& table) {
     if (!table.Active())
         return;
+    if (table.ReadOnly()) {
+        table.Close();
+        return;
+    }
     // A table without deleted records is already what a pack would write: only a table that
     // holds some is packed. Whatever fails, the table is closed whole and the user is told;
     // the next open finds every record.
@@ -580,7 +593,7 @@ void DatabaseStore::CloseDatabase() {
             UserPrompts().Message(e.Message(), MessageKind::Error);
         }
     }
-    if (IsOpen()) {
+    if (IsOpen() && !ReadOnly()) {
         try {
             WriteDatabaseSettings();
         } catch (const Error& e) {

@@ -79,8 +79,13 @@ public:
     // closed, without index or settings file. Throws Error for an invalid name or a file error.
     void CreateDatabase(const QString& name);
     // Makes NAME the current database (Settings "DefaultDatabase"); messages through the
-    // prompts interface. Returns true when both tables are open.
-    bool OpenDatabase(const QString& name);
+    // prompts interface. Returns true when both tables are open. Opened to read, the tables
+    // are shared with other readers and nothing is written: no index file, no settings file,
+    // no repair, no pack at the close (the tags are built in memory); so it works on a
+    // read-only medium too. Writes to such tables fail.
+    enum class Access { ReadWrite, ReadOnly };
+    bool OpenDatabase(const QString& name, Access access = Access::ReadWrite);
+    bool ReadOnly() const { return m_access == Access::ReadOnly; }
     // Saves the settings (unless saveProgramSettings is off), writes the database settings,
     // packs and closes both tables.
     void CloseDatabase();
@@ -211,6 +216,7 @@ private:
     std::pair<int, int> m_cachedTotals{0, 0};
     int m_bulk = 0;
     bool m_closeFailed = false;
+    Access m_access = Access::ReadWrite;
     bool m_locationsPending = false;
     bool m_samplesPending = false;
 };

@@ -1,6 +1,7 @@
 #include "core/filelock.h"
 
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -21,14 +22,25 @@ int OpenLocked(const QString& path, bool create) {
 }
 } // namespace
 
-bool IsFileInUse(const QString& path) {
-    if (!QFile::exists(path))
-        return false;
-    const int fd = OpenLocked(path, false);
+namespace {
+// Whether another process's lock keeps this one from being taken now.
+bool LockRefused(const QString& path, int lock) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return true;
+        return false;
+    const bool refused = ::flock(fd, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
-    return false;
+    return refused;
+}
+} // namespace
+
+bool IsFileInUse(const QString& path) {
+    return LockRefused(path, LOCK_EX);
+}
+
+bool IsFileWriteLocked(const QString& path) {
+    return LockRefused(path, LOCK_SH);
 }
 
 FileLock::~FileLock() {
@@ -38,6 +50,7 @@ FileLock::~FileLock() {
 bool FileLock::Acquire(const QString& path, bool create) {
     Release();
     m_fd = OpenLocked(path, create);
+    m_failure = m_fd >= 0 ? 0 : errno;
     return m_fd >= 0;
 }
 

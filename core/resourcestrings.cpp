@@ -97,6 +97,9 @@ const std::vector<ResourceString>& Messages() {
         {rsRecordsMissing, "rsRecordsMissing",
          "De kop van %1 telt %2 records, het bestand bevat er %3: die zijn geopend en de "
          "telling is verbeterd"},
+        {rsOlderDatabaseReadOnly, "rsOlderDatabaseReadOnly",
+         "De database %1 komt van een eerdere versie en krijgt eenmalig het veld DESMIDINFO; "
+         "open hem daarvoor eerst in het programma op een schrijfbare plaats"},
         {rsNotAnInteger, "rsNotAnInteger", "'%1' is geen geldige integerwaarde"},
     };
     return block;

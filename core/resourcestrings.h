@@ -100,13 +100,14 @@ enum Message : int {
     rsDbFileNotFound = 1306,
     rsDefaultDbNotFound = 1307,
     rsSelectOrCreate = 1308,
-    rsInvalidDbName = 1309,    // %1: the name
-    rsCorruptRecord = 1310,    // %1: the physical record number
-    rsSamplesUpgraded = 1311,  // %1: the database name
-    rsRecordsRecovered = 1312, // %1: how many, %2: the table file
-    rsIndexRebuilt = 1313,     // %1: the index file, then a line break and the reason
-    rsDbNotOpened = 1314,      // %1: the database name, then a line break and the reason
-    rsRecordsMissing = 1315,   // %1: the table file, %2: the records counted, %3: those found
+    rsInvalidDbName = 1309,         // %1: the name
+    rsCorruptRecord = 1310,         // %1: the physical record number
+    rsSamplesUpgraded = 1311,       // %1: the database name
+    rsRecordsRecovered = 1312,      // %1: how many, %2: the table file
+    rsIndexRebuilt = 1313,          // %1: the index file, then a line break and the reason
+    rsDbNotOpened = 1314,           // %1: the database name, then a line break and the reason
+    rsRecordsMissing = 1315,        // %1: the table file, %2: the records counted, %3: those found
+    rsOlderDatabaseReadOnly = 1316, // %1: the database name
     // Whole numbers in text: the identifier lies among ecology's, which used the text first
     rsNotAnInteger = 3002, // %1: the text
 };

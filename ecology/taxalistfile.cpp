@@ -31,7 +31,9 @@ void LoadTaxaList(EcologyData& ecology, int number) {
     const QString path = TaxaListPath(number);
     const QString indexPath = core::LibDir() + BaseName(number) + QStringLiteral(".mdx");
     core::Dataset table;
-    table.Open(path, /*readOnly=*/false);
+    // Read-only: tags the index file lacks are built in memory, so a reference list on a
+    // read-only medium (or held by another reader) loads too.
+    table.Open(path, /*readOnly=*/true);
     const bool hadIndex = QFileInfo::exists(indexPath);
     const QStringList tags = table.IndexNames();
     auto hasTag = [&](const QString& name) { return tags.contains(name, Qt::CaseInsensitive); };

@@ -250,9 +250,10 @@ void DatabaseCatalogue::SelectFirstRemaining() {
     Select(List().value(0), false);
 }
 
-bool DatabaseInUse(const QString& name) {
+bool DatabaseInUse(const QString& name, bool toWrite) {
     return std::ranges::any_of(kHeldSuffixes, [&](const char* suffix) {
-        return core::IsFileInUse(core::DatabaseStore::DatabaseFile(name, QLatin1String(suffix)));
+        const QString file = core::DatabaseStore::DatabaseFile(name, QLatin1String(suffix));
+        return toWrite ? core::IsFileInUse(file) : core::IsFileWriteLocked(file);
     });
 }
 

@@ -36,8 +36,9 @@ namespace velmora::recording {
 // The interface language whose rules the rewrite of the square codes follows.
 inline const QString kSquareCodeLanguage = QStringLiteral("NL");
 
-// True when another program holds a table or index file of database NAME.
-bool DatabaseInUse(const QString& name);
+// True when another program holds a table or index file of database NAME so that it cannot
+// be opened to write (toWrite), or to read: only a writer keeps readers out.
+bool DatabaseInUse(const QString& name, bool toWrite = true);
 
 class DatabaseCatalogue {
 public:

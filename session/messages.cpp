@@ -13,6 +13,10 @@ const std::vector<core::ResourceString>& Messages() {
     static const std::vector<core::ResourceString> block = {
         {rsDatabaseInUse, "rsDatabaseInUse", "De database is al open in een ander programma"},
         {rsSettingsNotSaved, "rsSettingsNotSaved", "De instellingen konden niet bewaard worden"},
+        {rsFolderNotWritable, "rsFolderNotWritable",
+         "In de map %1 kan niet geschreven worden (%2). Het programma bewaart daar zijn "
+         "databases: kopieer de programmamap naar een schrijfbare plaats. Lezen kan ook met "
+         "velmora-cli."},
         {rsFieldNamesNotRead, "rsFieldNamesNotRead",
          "De tabel met veldnamen kon niet gelezen worden"},
         // The command line: the help texts name the options as they are typed; only their

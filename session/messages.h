@@ -14,6 +14,7 @@ enum Message : int {
     // Start-up and settings
     rsDatabaseInUse = 1001, // second copy of the program
     rsSettingsNotSaved = 1008,
+    rsFolderNotWritable = 1501, // %1: the folder, %2: the system's reason
     // Reference lists
     rsFieldNamesNotRead = 1403, // followed by the file and the reason
     // The command line (velmora-cli): usage

@@ -9,6 +9,10 @@
 #include "ecology/taxalistfile.h"
 #include "session/messages.h"
 
+#include <QDir>
+#include <cerrno>
+#include <cstring>
+
 namespace velmora::session {
 
 QString RunLockPath() {
@@ -21,7 +25,16 @@ bool SecondCopyRefused(core::FileLock& runLock) {
     const QString biotopes = core::LibDir() + QStringLiteral("Biotoopcodes.dbf");
     if (!core::IsFileInUse(biotopes) && runLock.Acquire(RunLockPath(), true))
         return false;
+    const int failure = runLock.Failure();
     runLock.Release();
+    if (failure != 0 && failure != EWOULDBLOCK) {
+        // Not another copy: the Data folder cannot be written (a read-only medium, say).
+        core::UserPrompts().Message(ResStr(rsFolderNotWritable)
+                                        .arg(QDir::toNativeSeparators(core::DataDir()),
+                                             QString::fromLocal8Bit(std::strerror(failure))),
+                                    core::MessageKind::Error);
+        return true;
+    }
     core::UserPrompts().Message(ResStr(rsDatabaseInUse));
     return true;
 }

@@ -710,7 +710,7 @@ int DbfTable::TagIndex(std::string_view name) const {
 }
 
 void DbfTable::AddTag(const TagDef& def) {
-    RequireWritable();
+    RequireOpen(); // a read-only table keeps the tag in memory
     if (def.name.empty() || def.name.size() > std::size_t(kMdxMaxTagNameLength))
         throw DbfError(IndexPath(), "tag name \"" + def.name + "\" must have 1 to " +
                                         std::to_string(kMdxMaxTagNameLength) + " characters");
@@ -814,6 +814,9 @@ void DbfTable::FlushIndex() {
         throw;
     }
     MarkIndexCurrent();
+    // The flag went into the table after the index file was written: the index file is
+    // stamped again, so that the next open does not take it for older than the table.
+    m_fs.MarkModifiedNow(target);
     m_indexDirty = false;
 }
 

@@ -108,8 +108,9 @@ public:
     void SetNull(char* record, int field) const;
 
     // ---- index tags
-    // Adds a tag and builds it. Throws on a duplicate name (letter case ignored), a bad
-    // expression, or more than 47 tags.
+    // Adds a tag and builds it (on a read-only table in memory only: the index file is not
+    // written). Throws on a duplicate name (letter case ignored), a bad expression, or more
+    // than 47 tags.
     void AddTag(const TagDef& def);
     void RegenerateTags();
     int TagCount() const { return static_cast<int>(m_tags.size()); }

@@ -232,6 +232,10 @@ public:
         return std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     }
 
+    void MarkModifiedNow(const std::string& path) override {
+        (void)::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+    }
+
     std::string ResolveCase(const std::string& path) override {
         if (Exists(path))
             return path;

@@ -77,6 +77,9 @@ public:
         (void)path;
         return 0;
     }
+    // Sets the file's modification time to now (failures are ignored: the time only tells
+    // whether the file may be stale).
+    virtual void MarkModifiedNow(const std::string& path) { (void)path; }
 };
 
 // The real file system.

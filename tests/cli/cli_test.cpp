@@ -676,7 +676,6 @@ TEST(Cli, TheExecutableRunsWithoutADisplay) {
 // No command writes onto the database's own files, VLX.ini or Lib/; "-" is standard output.
 TEST(Cli, OutputsNeverLandOnTheProgramsOwnFiles) {
     DemoFolder folder;
-    // Once opened, the tables carry their index files.
     ASSERT_EQ(RunCli({"species-list", "Demo", "--out", folder.filePath("ok.txt")}).code,
               cli::kExitOk);
     std::map<QString, QByteArray> before;
@@ -711,6 +710,77 @@ TEST(Cli, OutputsNeverLandOnTheProgramsOwnFiles) {
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(process.readAllStandardOutput(), Slurp(file));
+}
+
+// Commands that only read write nothing into the program folder (no index file, no settings
+// file), share the database with other readers, and work on a read-only medium; a command
+// that writes names the real cause there.
+TEST(Cli, CommandsThatOnlyReadWriteNothingAndShareTheDatabase) {
+    DemoFolder folder;
+    auto files = [&] {
+        std::map<QString, QByteArray> all;
+        for (const char* sub : {"Data", "Lib"})
+            for (const QString& f : QDir(folder.filePath(sub)).entryList(QDir::Files))
+                all[QString(sub) + "/" + f] = Slurp(folder.filePath(QString(sub) + "/" + f));
+        return all;
+    };
+    const auto before = files();
+    const QStringList readers[] = {
+        {"export", "Demo", "--tsv", folder.filePath("out.tsv")},
+        {"nature-value", "Demo"},
+        {"species-list", "Demo"},
+        {"check-names", "Demo"},
+        {"gis", "Demo", "--out", folder.filePath("out.csv")},
+        {"square", "Demo", "--hour", "95,482"},
+        {"density", "Demo"},
+    };
+    std::map<QString, QString> outputs;
+    for (const QStringList& args : readers) {
+        const Result r = RunCli(args);
+        EXPECT_EQ(r.code, cli::kExitOk) << args.join(' ').toStdString() << r.err.toStdString();
+        outputs[args[0]] = r.out;
+    }
+    EXPECT_EQ(files(), before) << "a reading command wrote into the program folder";
+
+    // Another reader holds the tables: a reading command shares them, a writing one waits.
+    {
+        core::Dataset other;
+        other.Open(folder.Data("Demo2.dbf"), true);
+        const Result shared = RunCli({"nature-value", "Demo"});
+        EXPECT_EQ(shared.code, cli::kExitOk) << shared.err.toStdString();
+        EXPECT_EQ(shared.out, outputs["nature-value"]);
+        const Result writer = RunCli({"check-names", "Demo", "--normalise"});
+        EXPECT_EQ(writer.code, cli::kExitUserError);
+        EXPECT_TRUE(writer.err.contains(session::ResStr(session::rsDatabaseInUse)));
+    }
+
+    // The same folder on a read-only medium (a read-only bind mount in a namespace of its own).
+    const QString script =
+        QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 99; "
+                       "shift; exec \"$@\"");
+    auto readOnly = [&](const QStringList& args) {
+        QProcess p;
+        p.start("unshare", QStringList{"-rm", "sh", "-c", script, "sh", folder.path(),
+                                       kBuilt + "/velmora-cli", "--program-folder", folder.path()} +
+                               args);
+        p.waitForFinished(120000);
+        return std::tuple{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                          QString::fromUtf8(p.readAllStandardOutput()),
+                          QString::fromUtf8(p.readAllStandardError())};
+    };
+    const auto [probe, probeOut, probeErr] = readOnly({"databases"});
+    if (probe == 99 || probe == -1 || probeErr.contains("unshare"))
+        GTEST_SKIP() << "no read-only mount here: " << probeErr.toStdString();
+    for (const char* command : {"nature-value", "species-list", "density"}) {
+        const auto [code, out, err] = readOnly({command, "Demo"});
+        EXPECT_EQ(code, 0) << command << ": " << err.toStdString();
+        EXPECT_EQ(out, outputs[command]) << command;
+    }
+    const auto [code, out, err] = readOnly({"check-names", "Demo", "--normalise"});
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(err.contains("the disk is read-only")) << err.toStdString();
+    EXPECT_FALSE(err.contains(session::ResStr(session::rsDatabaseInUse))) << err.toStdString();
+    EXPECT_EQ(files(), before);
 }
 
 } // namespace

@@ -91,22 +91,22 @@ inline std::string TDbfWalkProblems(const char* oracle, const QString& table) {
             QFile::copy(dir.filePath(file), copy.filePath(file));
     }
     const std::string path = copy.filePath(info.fileName()).toStdString();
-    const OracleDump theirs = RunDbfOracle(oracle, {"dump", QString::fromStdString(path)});
+    // Ours first: TDbf may write to the files it opens (its header, the end-of-file mark).
     const OracleDump ours = OurDump(path);
-    if (theirs.tags.empty()) { // TDbf was told there is no index: physical order only
-        std::vector<std::string> physical;
-        for (const std::string& r : ours.records)
-            if (r.rfind("-\t", 0) == 0)
-                physical.push_back(r);
-        return theirs.records == physical ? std::string() : "TDbf reads other records";
-    }
-    if (theirs.tags != ours.tags)
+    const OracleDump theirs = RunDbfOracle(oracle, {"dump", QString::fromStdString(path)});
+    std::vector<std::string> expected = ours.records;
+    if (theirs.tags.empty()) // TDbf was told there is no index: physical order only
+        std::erase_if(expected, [](const std::string& r) { return r.rfind("-\t", 0) != 0; });
+    else if (theirs.tags != ours.tags)
         return "TDbf finds other tags";
-    for (std::size_t i = 0; i < std::max(theirs.records.size(), ours.records.size()); ++i) {
+    for (std::size_t i = 0; i < std::max(theirs.records.size(), expected.size()); ++i) {
         const std::string a = i < theirs.records.size() ? theirs.records[i] : "<none>";
-        const std::string b = i < ours.records.size() ? ours.records[i] : "<none>";
-        if (a != b)
-            return "TDbf walks " + a.substr(0, 40) + " where the records give " + b.substr(0, 40);
+        const std::string b = i < expected.size() ? expected[i] : "<none>";
+        if (a != b) {
+            copy.setAutoRemove(false); // kept for a look
+            return "TDbf reads " + a.substr(0, 60) + " where the records give " + b.substr(0, 60) +
+                   " (files kept in " + copy.path().toStdString() + ")";
+        }
     }
     return {};
 }

@@ -215,9 +215,13 @@ TEST_F(DbfInteropTest, WhileTheIndexFileLagsOtherReadersDoNotTrustIt) {
     EXPECT_EQ(HeaderByte(samples, 28), 0);
     EXPECT_EQ(TDbfWalkProblems(kOracle, table), "");
 
-    // The close writes the index file and tells other readers to use it again.
+    // The close writes the index file and tells other readers to use it again; the index
+    // file, written last, is not taken for older than the table at the next open.
     t.Close();
     EXPECT_EQ(HeaderByte(samples, 28), 1);
+    t.Open(samples);
+    EXPECT_EQ(HeaderByte(samples, 28), 1);
+    t.Close();
     EXPECT_EQ(RunOracle({"dump", table}).tags.size(), 4u);
     EXPECT_EQ(TDbfWalkProblems(kOracle, table), "");
 }

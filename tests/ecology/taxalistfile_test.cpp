@@ -35,7 +35,7 @@ struct TaxaListFile : ::testing::Test {
     void TearDown() override { core::SetProgramDir({}); }
 };
 
-TEST_F(TaxaListFile, LoadsInNameOrderAndBuildsTheIndexOnce) {
+TEST_F(TaxaListFile, LoadsInNameOrderAndWritesNothingIntoLib) {
     WriteList(ecology::TaxaListPath(0),
               {{"Staurastrum hirsutum", "Staurastrum hirsutum", "Bréb.", "oligo", "acido", "", "2",
                 "3", "RL", ""},
@@ -43,8 +43,17 @@ TEST_F(TaxaListFile, LoadsInNameOrderAndBuildsTheIndexOnce) {
                 "", ""},
                {"Closterium acutum", "Closterium acutum", "", "", "", "", "1", "", "", "T"}});
     ecology::EcologyData eco;
+    const QByteArray table = [&] {
+        QFile f(ecology::TaxaListPath(0));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     ecology::LoadTaxaList(eco, 0);
-    EXPECT_TRUE(QFile::exists(dir.filePath("Lib/TaxaListAnnotatedNL.mdx")));
+    // A reference list is only read: its name orders are built in memory.
+    EXPECT_EQ(QDir(dir.filePath("Lib")).entryList(QDir::Files),
+              QStringList{"TaxaListAnnotatedNL.dbf"});
+    QFile read(ecology::TaxaListPath(0));
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), table);
     const auto& taxa = eco.taxaList.Taxa();
     ASSERT_EQ(taxa.Size(), 3);
     // Tag order compares the stored values: the leading blanks sort first.
@@ -60,10 +69,8 @@ TEST_F(TaxaListFile, LoadsInNameOrderAndBuildsTheIndexOnce) {
               (QStringList{"Cosmarium botrytis", "Closterium acutum", "Staurastrum hirsutum"}));
     EXPECT_EQ(eco.taxaList.FindCurName("cosmarium BOTRYTIS"), 0);
 
-    ecology::LoadTaxaList(eco, 0); // the index file exists now
+    ecology::LoadTaxaList(eco, 0);
     EXPECT_EQ(eco.taxaList.Taxa().Size(), 3);
-    ecology::RemoveTaxaListIndexes();
-    EXPECT_FALSE(QFile::exists(dir.filePath("Lib/TaxaListAnnotatedNL.mdx")));
 }
 
 TEST_F(TaxaListFile, SwitchingListsKeepsSearchNamesOfBoth) {

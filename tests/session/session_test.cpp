@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -100,6 +102,19 @@ TEST_F(SessionTest, StartsOpensAndEndsWithoutAWindow) {
     EXPECT_EQ(core::ReadSettingsFile(core::DataDir() + "VLX.ini").analist, "B. Analist");
     core::FileLock after;
     EXPECT_FALSE(session::SecondCopyRefused(after)); // the run lock went with the end
+}
+
+// A run lock that cannot be made is not another copy: the message names the real cause.
+TEST_F(SessionTest, AFolderThatCannotBeWrittenIsNotCalledInUse) {
+    ASSERT_TRUE(QDir().mkpath(session::RunLockPath())); // a folder where the lock file goes
+    core::FileLock lock;
+    EXPECT_TRUE(session::SecondCopyRefused(lock));
+    ASSERT_FALSE(prompts.shown.isEmpty());
+    EXPECT_NE(prompts.shown.last(), session::ResStr(session::rsDatabaseInUse));
+    EXPECT_TRUE(prompts.shown.last().contains(QDir::toNativeSeparators(core::DataDir())))
+        << prompts.shown.last().toStdString();
+    EXPECT_TRUE(prompts.shown.last().contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
+        << prompts.shown.last().toStdString();
 }
 
 TEST_F(SessionTest, MissingReferenceFilesAreMessagesAndEmptyLists) {
