@@ -1,6 +1,8 @@
 #include "core/filelock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -59,6 +61,54 @@ void FileLock::Release() {
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+QByteArray LeftoverTemplate(const QString& folder, const QString& what) {
+    QString dir = folder;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return QFile::encodeName(dir + kLeftoverPrefix + what) + ".XXXXXX";
+}
+
+bool LockLeftover(int fd) {
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+LeftoverFolderLock::LeftoverFolderLock(const QString& folder) {
+    m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd >= 0 && !LockLeftover(m_fd)) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+LeftoverFolderLock::~LeftoverFolderLock() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int RemoveLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    int removed = 0;
+    const QFileInfoList entries =
+        dir.entryInfoList({kLeftoverPrefix + QLatin1Char('*')},
+                          QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot |
+                              QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        const QByteArray path = QFile::encodeName(entry.filePath());
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // Held by a writer at work (in this program or another): left alone. The lock is kept
+        // while the entry goes, so no writer can take it up meanwhile.
+        if (LockLeftover(fd)) {
+            const bool gone = entry.isDir() ? QDir(entry.filePath()).removeRecursively()
+                                            : ::unlink(path.constData()) == 0;
+            removed += gone ? 1 : 0;
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 } // namespace velmora::core

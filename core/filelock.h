@@ -3,6 +3,7 @@
 // an exclusive advisory lock (flock) stands for "opened with all sharing denied": every copy
 // of this program, and the table engine, takes the same lock before using a file exclusively.
 
+#include <QByteArray>
 #include <QString>
 
 namespace velmora::core {
@@ -36,5 +37,29 @@ private:
     int m_fd = -1;
     int m_failure = 0;
 };
+
+// The temporary files and folders that the program's writers make beside what they write
+// carry one name pattern: ".velmora-tmp-" + what they are for + "." + six random characters.
+// Each is locked while its writer works, so a leftover of a writer that was killed is known
+// by a lock nobody holds, and is removed at the next run of a writer in the same folder.
+inline const QString kLeftoverPrefix = QStringLiteral(".velmora-tmp-");
+// The template for mkstemp/mkdtemp (or QTemporaryFile/QTemporaryDir): ends in "XXXXXX".
+QByteArray LeftoverTemplate(const QString& folder, const QString& what);
+// Locks a temporary file through its descriptor for as long as that stays open. False when
+// the system refuses (the file then counts as a leftover at once).
+bool LockLeftover(int fd);
+// Holds the lock of a temporary folder for its lifetime.
+class LeftoverFolderLock {
+public:
+    explicit LeftoverFolderLock(const QString& folder);
+    ~LeftoverFolderLock();
+    LeftoverFolderLock(const LeftoverFolderLock&) = delete;
+    LeftoverFolderLock& operator=(const LeftoverFolderLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+// Removes the leftovers in a folder that no writer holds; returns how many went.
+int RemoveLeftovers(const QString& folder);
 
 } // namespace velmora::core

@@ -184,11 +184,13 @@ void CopyTable(const QString& source, const QString& target) {
         recordLength == 0 || static_cast<std::uint64_t>(st.st_size) < size)
         throw core::Error(ResStr(rsTableShorterThanHeader), source);
 
-    QByteArray temp = QFile::encodeName(QFileInfo(target).path()) + "/." +
-                      QFile::encodeName(QFileInfo(target).fileName()) + ".XXXXXX";
+    core::RemoveLeftovers(QFileInfo(target).path());
+    QByteArray temp =
+        core::LeftoverTemplate(QFileInfo(target).path(), QFileInfo(target).fileName());
     Descriptor out(::mkostemp(temp.data(), O_CLOEXEC));
     if (out.Get() < 0)
         Fail(errno, target);
+    core::LockLeftover(out.Get());
     try {
         const mode_t mask = ::umask(0);
         ::umask(mask);

@@ -4,6 +4,7 @@
 #include "core/databasestore.h"
 #include "core/dbf/dbftable.h"
 #include "core/error.h"
+#include "core/filelock.h"
 #include "core/folders.h"
 #include "core/grid/gridsort.h"
 #include "core/prompts.h"
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -329,17 +331,14 @@ public:
                 throw core::Error(ResStr(rsImportDatabaseInUse).arg(name));
             throw;
         }
-        // Work folders of runs that a kill stopped are left over; one program runs at a time.
-        const QDir data(core::DataDir());
-        for (const QFileInfo& stale :
-             data.entryInfoList({QStringLiteral(".importing-*")},
-                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            QDir(stale.filePath()).removeRecursively();
-        QByteArray folder =
-            QFile::encodeName(core::DataDir() + QStringLiteral(".importing-XXXXXX"));
+        // Work folders of runs that a kill stopped are left over (an import into another
+        // database at work holds the lock of its own).
+        core::RemoveLeftovers(core::DataDir());
+        QByteArray folder = core::LeftoverTemplate(core::DataDir(), QStringLiteral("import"));
         if (!::mkdtemp(folder.data()))
             throw core::Error(core::SystemErrorText(errno), core::DataDir());
         m_folder = QFile::decodeName(folder);
+        m_folderLock = std::make_unique<core::LeftoverFolderLock>(m_folder);
         MakeLike(oldLocations, locPath, newLocations);
         MakeLike(oldSamples, samPath, newSamples);
     }
@@ -415,6 +414,7 @@ private:
 
     QString m_name;
     QString m_folder;
+    std::unique_ptr<core::LeftoverFolderLock> m_folderLock;
 };
 
 // The highest location ID of the table plus one (1 for a table without IDs).

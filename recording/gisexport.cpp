@@ -5,6 +5,7 @@
 #include "core/dataset.h"
 #include "core/dbf/dbftable.h"
 #include "core/error.h"
+#include "core/filelock.h"
 #include "core/settings.h"
 #include "core/text/textfile.h"
 #include "recording/messages.h"
@@ -21,6 +22,7 @@
 #include <cpl_error.h>
 #include <fcntl.h>
 #include <gdal.h>
+#include <memory>
 #include <mutex>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
@@ -500,17 +502,18 @@ public:
         const QFileInfo info(core::IsDirectOutput(m_target)
                                  ? QDir::tempPath() + "/gis" + QFileInfo(chosen).fileName()
                                  : m_target);
-        QByteArray folder =
-            QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) +
-            ".XXXXXX";
+        core::RemoveLeftovers(info.absolutePath());
+        QByteArray folder = core::LeftoverTemplate(info.absolutePath(), info.fileName());
         if (!::mkdtemp(folder.data()))
             throw core::Error(core::SystemErrorText(errno), m_target);
         m_folder = QFile::decodeName(folder);
+        m_lock = std::make_unique<core::LeftoverFolderLock>(m_folder);
         m_file = m_folder + QLatin1Char('/') + info.fileName();
     }
     ~FileBeside() {
         if (!m_folder.isEmpty())
             QDir(m_folder).removeRecursively();
+        m_lock.reset();
     }
     FileBeside(const FileBeside&) = delete;
     FileBeside& operator=(const FileBeside&) = delete;
@@ -551,6 +554,7 @@ private:
     QString m_target;
     QString m_folder;
     QString m_file;
+    std::unique_ptr<core::LeftoverFolderLock> m_lock;
 };
 
 // The most rows that get a spatial index. The database engine builds it one entry at a time

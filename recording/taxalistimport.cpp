@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/dbf/codepage.h"
 #include "core/error.h"
+#include "core/filelock.h"
 #include "core/folders.h"
 #include "core/shippedfiles.h"
 #include "core/text/textfile.h"
@@ -701,9 +702,11 @@ TaxaListInstalled InstallTaxaList(const std::vector<TaxonRecord>& given, int num
     const QString lib = targetInfo.path() + QLatin1Char('/');
     QDir().mkpath(lib);
     // Inside Lib/, so that the renames below stay on one file system.
-    QTemporaryDir work(lib + QStringLiteral("TaxaListImport-XXXXXX"));
+    core::RemoveLeftovers(lib);
+    QTemporaryDir work(QFile::decodeName(core::LeftoverTemplate(lib, QStringLiteral("taxalist"))));
     if (!work.isValid())
         throw core::Error(work.errorString(), lib);
+    const core::LeftoverFolderLock workLock(work.path());
     // The new files carry the list's own name: the index file records the table's name.
     const QString base = targetInfo.completeBaseName();
     const QString newTable = work.filePath(base + QStringLiteral(".dbf"));

@@ -2,6 +2,7 @@
 
 #include "core/coordinates.h"
 #include "core/error.h"
+#include "core/filelock.h"
 #include "core/folders.h"
 #include "core/prompts.h"
 #include "core/settings.h"
@@ -52,7 +53,13 @@ void Session::ReadSettings() {
 }
 
 bool Session::SecondCopyRefused() {
-    return session::SecondCopyRefused(m_runLock);
+    if (session::SecondCopyRefused(m_runLock))
+        return true;
+    // This copy holds the folder now: what killed writers left in Data/ and Lib/ goes (a
+    // command-line run at work beside it holds the locks of its own).
+    core::RemoveLeftovers(core::DataDir());
+    core::RemoveLeftovers(core::LibDir());
+    return false;
 }
 
 void Session::LoadReferenceLists() {

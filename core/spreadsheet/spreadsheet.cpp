@@ -7,10 +7,12 @@
 #include "core/text/textfile.h"
 #include "core/text/textutils.h"
 
+#include "core/filelock.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -112,12 +114,17 @@ void WriteXlsxFile(const Grid& grid, const QString& sheetName, const QString& pa
     // standard output or a device it is written aside and its bytes copied there.
     const QString target = OutputPath(path);
     const bool direct = IsDirectOutput(target);
-    QTemporaryFile temporary((direct ? QDir(QDir::tempPath()) : QFileInfo(target).absoluteDir())
-                                 .filePath(QStringLiteral(".velmora-XXXXXX.xlsx.tmp")));
+    const QString folder =
+        direct ? QDir::tempPath() : QFileInfo(target).absoluteDir().absolutePath();
+    RemoveLeftovers(folder);
+    QTemporaryFile temporary(
+        QFile::decodeName(LeftoverTemplate(folder, QFileInfo(target).fileName())));
     if (!temporary.open())
         throw Error(temporary.errorString(), path);
+    // Kept open, with the writers' lock, until the workbook is in place; the library writes
+    // the file by its name.
+    LockLeftover(static_cast<int>(temporary.handle()));
     const QString temporaryPath = temporary.fileName();
-    temporary.close();
 
     lxw_workbook* workbook = workbook_new(QFile::encodeName(temporaryPath).constData());
     if (!workbook)

@@ -1,5 +1,7 @@
 #include "core/text/textfile.h"
 
+#include "core/filelock.h"
+
 #include "core/error.h"
 #include "core/resourcestrings.h"
 
@@ -185,10 +187,15 @@ void WriteFileAtomically(const QString& requested, const QByteArray& bytes, Writ
         return;
     }
     const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    // Beside the target, under the writers' temporary name and lock; what a killed writer
+    // left there goes first.
+    const QFileInfo info(path);
+    RemoveLeftovers(info.absolutePath());
+    QByteArray temp = LeftoverTemplate(info.absolutePath(), info.fileName());
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         throw Error(SystemErrorText(errno), path);
+    LockLeftover(fd);
     auto fail = [&](int error) {
         ::close(fd);
         ::unlink(temp.constData());

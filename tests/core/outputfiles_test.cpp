@@ -5,6 +5,7 @@
 
 #include "common/tempdir.h"
 #include "core/error.h"
+#include "core/filelock.h"
 #include "core/folders.h"
 #include "core/grid/gridfiles.h"
 #include "core/imagefiles.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -164,3 +166,32 @@ TEST_F(OutputFiles, ALinkIsWrittenThroughAndADeviceIsWrittenInto) {
 }
 
 } // namespace
+
+// What a killed writer left beside its target (a temporary file, a work folder) is removed at
+// the next run of a writer there; one a writer at work still holds is left alone, and so is
+// anything outside the writers' name pattern.
+TEST_F(OutputFiles, AWritersNextRunRemovesWhatKilledWritersLeft) {
+    const QDir out(elsewhere.path());
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        WriteAll(out.filePath(".velmora-tmp-lijst.txt.a1B2c3"), "half");
+        out.mkpath(".velmora-tmp-kaart.gpkg.Zz9Yy8/deeper");
+        WriteAll(out.filePath(".velmora-tmp-kaart.gpkg.Zz9Yy8/deeper/part"), "half");
+        WriteAll(out.filePath(".velmora-tmpfile"), "someone else's");
+        WriteAll(out.filePath("velmora-tmp-notes.txt"), "the user's");
+        WriteAll(out.filePath(".velmora-tmp-busy.XXyyZZ"), "at work");
+        const int busy = ::open(QFile::encodeName(out.filePath(".velmora-tmp-busy.XXyyZZ")),
+                                O_RDONLY | O_CLOEXEC);
+        ASSERT_TRUE(LockLeftover(busy));
+
+        w.write(out.filePath("result.png")); // a name every writer takes
+        ::close(busy);
+
+        QStringList left = out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.sort();
+        EXPECT_EQ(left, (QStringList{".velmora-tmp-busy.XXyyZZ", ".velmora-tmpfile", "result.png",
+                                     "velmora-tmp-notes.txt"}));
+        for (const QString& f : left)
+            QFile::remove(out.filePath(f));
+    }
+}

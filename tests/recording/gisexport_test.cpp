@@ -366,6 +366,20 @@ TEST_F(GisExport, ACancelLeavesAnExistingFileAsItWasAndNoOtherFile) {
     }
 }
 
+// The work folder of a killed export is removed by the next export into the same folder.
+TEST_F(GisExport, TheNextExportRemovesAKilledOnesWorkFolder) {
+    for (const char* name : {"kaart.gpkg", "kaart.csv"}) {
+        const QString left = dir.filePath(QString(".velmora-tmp-") + name + ".Ab12Cd");
+        ASSERT_TRUE(QDir().mkpath(left));
+        WriteAll(left + "/" + name, "half");
+        EXPECT_EQ(ExportGis(store, dir.filePath(name)), 9);
+        EXPECT_FALSE(QFileInfo::exists(left)) << name;
+        EXPECT_TRUE(QDir(dir.path())
+                        .entryList({".velmora-tmp-*"}, QDir::AllEntries | QDir::Hidden)
+                        .isEmpty());
+    }
+}
+
 TEST_F(GisExport, AFullDiskGivesAnErrorAndLeavesTheOldFile) {
     for (int k = 0; k < 3000; ++k)
         store.Samples().AppendRecord({1, "2001-06-05", "", "", QString("Cosmarium %1").arg(k), "1",

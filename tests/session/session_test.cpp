@@ -104,6 +104,22 @@ TEST_F(SessionTest, StartsOpensAndEndsWithoutAWindow) {
     EXPECT_FALSE(session::SecondCopyRefused(after)); // the run lock went with the end
 }
 
+// A copy that starts removes what killed writers left in Data/ and Lib/.
+TEST_F(SessionTest, StartingRemovesWhatKilledWritersLeftInDataAndLib) {
+    for (const QString& left : {core::DataDir() + ".velmora-tmp-import.Ab12Cd",
+                                core::LibDir() + ".velmora-tmp-taxalist.x"})
+        ASSERT_TRUE(QDir().mkpath(left + "/inner"));
+    QFile file(core::DataDir() + ".velmora-tmp-Ven.ini.q1W2e3");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    session::Session session;
+    ASSERT_FALSE(session.SecondCopyRefused());
+    for (const QString& folder : {core::DataDir(), core::LibDir()})
+        EXPECT_TRUE(
+            QDir(folder).entryList({".velmora-tmp-*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+            << folder.toStdString();
+}
+
 // A run lock that cannot be made is not another copy: the message names the real cause.
 TEST_F(SessionTest, AFolderThatCannotBeWrittenIsNotCalledInUse) {
     ASSERT_TRUE(QDir().mkpath(session::RunLockPath())); // a folder where the lock file goes
