@@ -103,6 +103,19 @@ long ResidentKiB() {
     return 0;
 }
 
+// The peak resident memory since the last ResetPeakKiB() (VmHWM).
+long PeakKiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+void ResetPeakKiB() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 long FileKiB(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     return static_cast<long>(in.tellg()) / 1024;
@@ -269,9 +282,16 @@ void BM_Pack(benchmark::State& state) {
         t.Open(SamplesPath());
         for (std::uint32_t r = 2; r <= t.PhysicalCount(); r += 100)
             t.SetDeleted(r, true);
+        const long before = ResidentKiB();
+        ResetPeakKiB();
         state.ResumeTiming();
         t.Pack();
         t.Close(); // with the index file, as a pack at the close of the program writes it
+        state.PauseTiming();
+        // What the pack needs beyond what the open table held already.
+        state.counters["added_peak_MiB"] = (PeakKiB() - before) / 1024.0;
+        state.counters["file_MiB"] = FileKiB(SamplesPath()) / 1024.0;
+        state.ResumeTiming();
     }
 }
 

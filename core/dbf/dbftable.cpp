@@ -822,15 +822,23 @@ void DbfTable::FlushIndex() {
 
 void DbfTable::ReplaceFile(const FieldDefs& fields, const std::vector<char>& records,
                            std::uint32_t count) {
+    ReplaceFile(fields, count, [&records](File& file, std::uint64_t at) {
+        file.WriteAt(at, records.data(), records.size());
+    });
+}
+
+void DbfTable::ReplaceFile(const FieldDefs& fields, std::uint32_t count,
+                           const std::function<void(File&, std::uint64_t)>& writeRecords) {
     const std::string temp = m_path + ".tmp";
+    const std::uint64_t bytes = std::uint64_t(count) * std::uint64_t(m_recordLength);
     std::unique_ptr<File> file;
     try {
         file = m_fs.Open(temp, OpenMode::CreateTruncate);
-        file->Reserve(m_header.size() + records.size() + 1);
+        file->Reserve(m_header.size() + bytes + 1);
         file->WriteAt(0, m_header.data(), m_header.size());
-        file->WriteAt(m_header.size(), records.data(), records.size());
+        writeRecords(*file, m_header.size());
         const char eof = kEndOfFileMark;
-        file->WriteAt(m_header.size() + records.size(), &eof, 1);
+        file->WriteAt(m_header.size() + bytes, &eof, 1);
         file->Sync();
         m_fs.Rename(temp, m_path);
     } catch (...) {
@@ -863,32 +871,70 @@ void DbfTable::Pack() {
     // follows the new numbers without a key being read again.
     const RecordView view = Records();
     ForEachTag([&view](IndexTag& tag) { tag.Order(view); });
-    std::vector<char> kept;
-    kept.reserve(std::size_t(m_count - m_deleted) * std::size_t(m_recordLength));
     std::vector<std::uint32_t> newNumber(std::size_t(m_count) + 1, 0);
     std::uint32_t count = 0;
-    for (std::uint32_t r = 1; r <= m_count; ++r) {
-        const char* rec = view.Record(r);
-        if (rec[0] == '*')
-            continue;
-        kept.insert(kept.end(), rec, rec + m_recordLength);
-        newNumber[r] = ++count;
-    }
+    for (std::uint32_t r = 1; r <= m_count; ++r)
+        if (view.Record(r)[0] != '*')
+            newNumber[r] = ++count;
     const std::vector<unsigned char> oldHeader = m_header;
     StampDate(m_header.data());
     EncodeLe32(&m_header[kRecordCountAt], count);
     MarkIndexLaggingIn(m_header);
+    // The kept records go to the new file straight from where they are (the mapping, or
+    // memory for the ones appended since the open), in runs of a few MiB: no copy of the
+    // table is made.
+    const std::size_t length = static_cast<std::size_t>(m_recordLength);
+    const std::uint32_t mappedCount = m_mappedCount;
+    const std::uint32_t total = m_count;
+    const auto writeKept = [&](File& file, std::uint64_t at) {
+        const std::uint32_t chunk = std::max<std::uint32_t>(1, (4u << 20) / m_recordLength);
+        std::uint32_t r = 1;
+        while (r <= total) {
+            if (newNumber[r] == 0) {
+                ++r;
+                continue;
+            }
+            // A run of kept records that lie side by side (both in the mapping, or both in
+            // memory), at most a chunk long.
+            const std::uint32_t first = r;
+            const bool mapped = r <= mappedCount;
+            while (r <= total && newNumber[r] != 0 && (r <= mappedCount) == mapped &&
+                   r - first < chunk)
+                ++r;
+            const std::size_t bytes = std::size_t(r - first) * length;
+            file.WriteAt(at, view.Record(first), bytes);
+            at += bytes;
+        }
+    };
     try {
-        ReplaceFile(m_fields, kept, count);
+        ReplaceFile(m_fields, count, writeKept);
     } catch (...) {
         m_header = oldHeader;
         throw;
     }
-    m_records = std::move(kept);
+    MapRecords();
     for (auto& tag : m_tags)
         tag->Renumber(newNumber);
     if (!m_tags.empty())
         m_indexDirty = true;
+}
+
+void DbfTable::MapRecords() {
+    // The records of the file now open are read through a mapping again (memory only when
+    // the file cannot be mapped).
+    const std::size_t bytes = std::size_t(m_count) * std::size_t(m_recordLength);
+    m_records.clear();
+    m_writableMap = m_readOnly
+                        ? nullptr
+                        : m_file->MapWritable(static_cast<std::uint64_t>(m_headerLength), bytes);
+    m_mapped = m_writableMap ? m_writableMap
+                             : m_file->Map(static_cast<std::uint64_t>(m_headerLength), bytes);
+    m_mappedCount = m_mapped ? m_count : 0;
+    if (!m_mapped && bytes > 0) {
+        m_records.assign(bytes, 0);
+        m_file->ReadAt(m_headerLength, m_records.data(), m_records.size());
+    }
+    m_records.shrink_to_fit();
 }
 
 void DbfTable::Restructure(const FieldDefs& newFields) {

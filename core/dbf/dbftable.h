@@ -144,8 +144,15 @@ private:
     // Runs work on every tag, on two threads for large tables.
     void ForEachTag(const std::function<void(IndexTag&)>& work);
     std::unique_ptr<IndexTag> MakeTag(const TagDef& def) const;
+    // Writes a new file (header, the records writeRecords puts at the offset it is given,
+    // end-of-file mark; m_recordLength is the new one), flushes it and renames it over the
+    // table, which holds it from then on.
+    void ReplaceFile(const FieldDefs& fields, std::uint32_t count,
+                     const std::function<void(File&, std::uint64_t)>& writeRecords);
+    // The same with the records in memory (the caller keeps them as the table's records).
     void ReplaceFile(const FieldDefs& fields, const std::vector<char>& records,
                      std::uint32_t count);
+    void MapRecords();
     void CheckField(int field) const;
     void ForgetViews();
     void Encode(char* record, const FieldDef& f, std::string_view utf8) const;

@@ -370,6 +370,38 @@ TEST_F(DbfTableTest, DamagedOrMissingIndexNeverTouchesTheTable) {
     EXPECT_EQ(t.TagCount(), 4);
 }
 
+// A pack over records read from the file and records appended since the open, then edits and
+// appends on the packed table: every record where it belongs, in the file and after a reopen.
+TEST_F(DbfTableTest, PackKeepsFileAndAppendedRecordsAndTheTableGoesOn) {
+    const std::string path = MakeSamples(); // four records in the file
+    dbf::DbfTable t;
+    t.Open(path);
+    const int desmid = t.FieldIndex("DESMID");
+    for (int i = 0; i < 5; ++i)
+        t.AppendValues({std::to_string(100 + i), "", "", "", "Appended " + std::to_string(i)});
+    for (std::uint32_t r : {2u, 5u, 8u})
+        t.SetDeleted(r, true);
+    std::vector<std::string> kept;
+    for (std::uint32_t r = 1; r <= t.PhysicalCount(); ++r)
+        if (!t.IsDeleted(r))
+            kept.push_back(t.Text(t.Record(r), desmid));
+    t.Pack();
+    ASSERT_EQ(t.PhysicalCount(), kept.size());
+    std::string record(t.Record(1), static_cast<std::size_t>(t.RecordLength()));
+    t.SetText(record.data(), desmid, "Edited after the pack");
+    t.WriteRecord(1, record.data());
+    kept[0] = "Edited after the pack";
+    t.AppendValues({"200", "", "", "", "Appended after the pack"});
+    kept.push_back("Appended after the pack");
+    t.Close();
+    t.Open(path);
+    std::vector<std::string> found;
+    for (std::uint32_t r = 1; r <= t.PhysicalCount(); ++r)
+        found.push_back(t.Text(t.Record(r), desmid));
+    EXPECT_EQ(found, kept);
+    EXPECT_EQ(ReadFileBytes(path).size(), 645u + kept.size() * 339 + 1);
+}
+
 TEST_F(DbfTableTest, PackRemovesDeletedRecordsAndRebuildsTags) {
     const std::string path = MakeSamples();
     dbf::DbfTable t;
