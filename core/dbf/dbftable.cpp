@@ -199,19 +199,8 @@ void DbfTable::Open(const std::string& path, bool readOnly) {
         ParseHeader(header, size);
         m_recovered = CountRecordsPastHeader(*file, size);
         m_count += m_recovered;
-        const std::size_t bytes = std::size_t(m_count) * std::size_t(m_recordLength);
-        m_records.clear();
-        m_writableMap = readOnly
-                            ? nullptr
-                            : file->MapWritable(static_cast<std::uint64_t>(m_headerLength), bytes);
-        m_mapped = m_writableMap ? m_writableMap
-                                 : file->Map(static_cast<std::uint64_t>(m_headerLength), bytes);
-        m_mappedCount = m_mapped ? m_count : 0;
-        if (!m_mapped && bytes > 0) {
-            m_records.assign(bytes, 0);
-            file->ReadAt(m_headerLength, m_records.data(), m_records.size());
-        }
         m_file = std::move(file);
+        MapRecords();
         if (!readOnly) {
             // A pack or index write that was interrupted leaves its new file beside the table;
             // the table (or index) itself is whole, and the exclusive lock held now means no
