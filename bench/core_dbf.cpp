@@ -94,23 +94,24 @@ void AddSampleTags(dbf::DbfTable& t) {
     t.AddTag({"UXY", "UXY", false, true});
 }
 
-long ResidentKiB() {
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long StatusKiB(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
+    const std::string prefix = std::string(key) + ":";
     while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(prefix, 0) == 0)
+            return std::atol(line.c_str() + prefix.size());
     return 0;
 }
 
-// The peak resident memory since the last ResetPeakKiB() (VmHWM).
+long ResidentKiB() {
+    return StatusKiB("VmRSS");
+}
+
+// The peak resident memory since the last ResetPeakKiB().
 long PeakKiB() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
+    return StatusKiB("VmHWM");
 }
 void ResetPeakKiB() {
     std::ofstream("/proc/self/clear_refs") << "5";

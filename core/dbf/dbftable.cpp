@@ -567,24 +567,30 @@ void DbfTable::WriteHeaderCount() {
         m_file->WriteAt(0, m_header.data(), kPostedPrefixSize);
 }
 
+namespace {
+// The index flag and the lags mark, in one write (the language byte between them as it is).
+void WriteIndexFlag(File& file, std::vector<unsigned char>& header, bool current) {
+    const unsigned char flag = current ? 1 : 0;
+    const unsigned char lags = current ? 0 : 1;
+    if (header[kIndexFlagAt] == flag && header[kIndexLagsAt] == lags)
+        return;
+    const unsigned char bytes[3] = {flag, header[kLanguageIdAt], lags};
+    file.WriteAt(kIndexFlagAt, bytes, sizeof bytes);
+    header[kIndexFlagAt] = flag;
+    header[kIndexLagsAt] = lags;
+}
+} // namespace
+
 void DbfTable::MarkIndexLagging() {
     m_indexDirty = true;
-    if (m_readOnly || m_header[kIndexFlagAt] == 0)
-        return;
-    // Flag and mark in one write, before the change that makes the index file stale.
-    const unsigned char bytes[3] = {0, m_header[kLanguageIdAt], 1};
-    m_file->WriteAt(kIndexFlagAt, bytes, sizeof bytes);
-    m_header[kIndexFlagAt] = 0;
-    m_header[kIndexLagsAt] = 1;
+    // Before the change that makes the index file stale; a table without the flag has none
+    // that another reader would trust.
+    if (!m_readOnly && m_header[kIndexFlagAt] != 0)
+        WriteIndexFlag(*m_file, m_header, false);
 }
 
 void DbfTable::MarkIndexCurrent() {
-    if (m_header[kIndexFlagAt] == 1 && m_header[kIndexLagsAt] == 0)
-        return;
-    const unsigned char bytes[3] = {1, m_header[kLanguageIdAt], 0};
-    m_file->WriteAt(kIndexFlagAt, bytes, sizeof bytes);
-    m_header[kIndexFlagAt] = 1;
-    m_header[kIndexLagsAt] = 0;
+    WriteIndexFlag(*m_file, m_header, true);
 }
 
 void DbfTable::MarkIndexLaggingIn(std::vector<unsigned char>& header) const {
